@@ -1,0 +1,19 @@
+/*
+ * Frame loop: opens the window, runs one frame after another until a quit is
+ * requested, and closes the window.
+ */
+#ifndef CALC_FRAME_LOOP_H
+#define CALC_FRAME_LOOP_H
+
+#include "app/calculator_state.h"
+
+// Reads the quit request, the window size and the mouse position.
+void PollWindowState(CalculatorState *state);
+
+// One frame: poll, input, then everything drawn between BeginDrawing and EndDrawing.
+void RunFrame(CalculatorState *state);
+
+// The whole run; returns the process's exit status.
+int RunCalculator();
+
+#endif

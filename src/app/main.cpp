@@ -1,0 +1,10 @@
+/*
+ * Calculator: a small, exact desktop calculator in one window.
+ * Command-line arguments are ignored.
+ */
+#include "app/frame_loop.h"
+
+int main()
+{
+    return RunCalculator();
+}

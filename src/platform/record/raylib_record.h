@@ -1,0 +1,69 @@
+/*
+ * Recording layer: the raylib API without a window, for unit tests.
+ *
+ * Every drawing call is recorded (kind, the ints, text, size, colour and the
+ * scissor in force). A test queues the input of the frame in progress
+ * (characters, key presses and repeats, the mouse), sets the window size and
+ * the clock, and runs the code under test; EndDrawing completes the frame:
+ * the frame's input is consumed and the next frame begins. MeasureText is the
+ * real default-font measure.
+ */
+#ifndef CALC_RAYLIB_RECORD_H
+#define CALC_RAYLIB_RECORD_H
+
+#include "raylib.h"
+
+#include <string>
+#include <vector>
+
+enum DrawKind {
+    DRAW_CLEAR,
+    DRAW_RECTANGLE,
+    DRAW_RECTANGLE_LINES,
+    DRAW_TEXT,
+    DRAW_SCISSOR_BEGIN,
+    DRAW_SCISSOR_END,
+};
+
+struct RecordedScissor {
+    bool active;
+    int x, y, width, height;
+};
+
+struct DrawCall {
+    DrawKind kind;
+    int x, y, width, height;  // rectangles and scissors; x, y for text
+    std::string text;          // DRAW_TEXT
+    int fontSize;              // DRAW_TEXT
+    Color color;               // DRAW_CLEAR, DRAW_RECTANGLE, DRAW_RECTANGLE_LINES, DRAW_TEXT
+    RecordedScissor scissor;   // the clip in force when the call was made
+};
+
+// Back to a closed window, empty queues, no draws, time 0, window size 500 x 800.
+void RecordReset();
+
+// Input of the frame in progress.
+void RecordQueueChar(int codepoint);
+void RecordQueueText(const char *text);
+void RecordQueueKey(int key);
+void RecordQueueKeyRepeat(int key);
+void RecordSetMouse(float x, float y);
+void RecordSetMouseButton(int button, bool down);  // a change to down is a press in this frame
+void RecordRequestClose();                         // the window's close button
+void RecordSetWindowSize(int width, int height);
+void RecordSetTime(double seconds);
+
+// What the code under test did.
+const std::vector<DrawCall> &RecordFrameDraws();  // draws since the last BeginDrawing
+const std::vector<std::string> &RecordCallLog();   // every API call by name, in order
+void RecordClearCallLog();
+int RecordFrameCount();                            // number of EndDrawing calls
+bool RecordInDrawing();                            // between BeginDrawing and EndDrawing
+unsigned int RecordConfigFlags();
+const std::string &RecordWindowTitle();
+bool RecordWindowOpen();
+int RecordMinWidth();
+int RecordMinHeight();
+int RecordTargetFps();
+
+#endif
