@@ -52,6 +52,7 @@ void RecordSetMouseButton(int button, bool down);  // a change to down is a pres
 void RecordRequestClose();                         // the window's close button
 void RecordSetWindowSize(int width, int height);
 void RecordSetTime(double seconds);
+void RecordSetWindowCanOpen(bool canOpen);        // false: InitWindow fails, as without a display
 
 // What the code under test did.
 const std::vector<DrawCall> &RecordFrameDraws();  // draws since the last BeginDrawing

@@ -10,6 +10,7 @@ namespace {
 
 struct RecordState {
     bool windowOpen = false;
+    bool windowCanOpen = true;
     unsigned int configFlags = 0;
     std::string title;
     int width = 500;
@@ -124,6 +125,11 @@ void RecordSetTime(double seconds)
     State().time = seconds;
 }
 
+void RecordSetWindowCanOpen(bool canOpen)
+{
+    State().windowCanOpen = canOpen;
+}
+
 const std::vector<DrawCall> &RecordFrameDraws()
 {
     return State().draws;
@@ -191,6 +197,7 @@ void SetConfigFlags(unsigned int flags)
 void InitWindow(int width, int height, const char *title)
 {
     Log("InitWindow");
+    if (!State().windowCanOpen) return;
     State().windowOpen = true;
     State().width = width;
     State().height = height;

@@ -1,0 +1,134 @@
+// The frame loop: start-up order, the slots of a frame, quitting and shutdown.
+#include "app/frame_loop.h"
+#include "support/recorded_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+int IndexOf(const std::vector<std::string> &calls, const std::string &name)
+{
+    auto it = std::find(calls.begin(), calls.end(), name);
+    return it == calls.end() ? -1 : static_cast<int>(it - calls.begin());
+}
+
+TEST(FrameLoop, StartsUpInOrderAndEndsOnClose)
+{
+    RecordReset();
+    RecordRequestClose();  // read in the first frame's poll: exactly one frame runs
+
+    EXPECT_EQ(RunCalculator(), 0);
+
+    const std::vector<std::string> &calls = RecordCallLog();
+    const int flags = IndexOf(calls, "SetConfigFlags");
+    const int init = IndexOf(calls, "InitWindow");
+    const int minSize = IndexOf(calls, "SetWindowMinSize");
+    const int fps = IndexOf(calls, "SetTargetFPS");
+    const int firstPoll = IndexOf(calls, "WindowShouldClose");
+    ASSERT_GE(flags, 0);
+    EXPECT_LT(flags, init);
+    EXPECT_LT(init, minSize);
+    EXPECT_LT(minSize, fps);
+    EXPECT_LT(fps, firstPoll);
+    EXPECT_EQ(calls.back(), "CloseWindow");
+
+    EXPECT_EQ(RecordConfigFlags(), static_cast<unsigned int>(FLAG_WINDOW_RESIZABLE));
+    EXPECT_EQ(RecordWindowTitle(), "Calculator");
+    EXPECT_EQ(RecordMinWidth(), 100);
+    EXPECT_EQ(RecordMinHeight(), 160);
+    EXPECT_EQ(RecordTargetFps(), 60);
+    EXPECT_EQ(RecordFrameCount(), 1);  // the quit frame is still completed
+    EXPECT_FALSE(RecordWindowOpen());
+}
+
+TEST(FrameLoop, OpensTheWindowAtTheStartSize)
+{
+    RecordReset();
+    RecordSetWindowSize(1, 1);  // InitWindow sets the size it is given
+    RecordRequestClose();
+    RunCalculator();
+    RecordClearCallLog();
+    EXPECT_EQ(GetScreenWidth(), 500);
+    EXPECT_EQ(GetScreenHeight(), 800);
+}
+
+TEST(FrameLoop, EscapeEndsTheLoop)
+{
+    RecordReset();
+    RecordQueueKey(KEY_ESCAPE);
+    EXPECT_EQ(RunCalculator(), 0);
+    EXPECT_EQ(RecordFrameCount(), 1);
+}
+
+TEST(FrameLoop, WithoutAWindowNoFrameRuns)
+{
+    RecordReset();
+    RecordSetWindowCanOpen(false);
+    testing::internal::CaptureStderr();
+    const int status = RunCalculator();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(err, "Calculator: cannot open a window (is a display available?)\n");
+    EXPECT_EQ(RecordFrameCount(), 0);
+    EXPECT_EQ(IndexOf(RecordCallLog(), "BeginDrawing"), -1);
+}
+
+TEST(FrameLoop, PollReadsQuitSizeAndMouseInOrder)
+{
+    CalculatorState state;
+    StartRecordedCalculator(&state);
+    RecordSetWindowSize(640, 480);
+    RecordSetMouse(12.5f, 99.0f);
+    RecordRequestClose();
+    RecordClearCallLog();
+
+    PollWindowState(&state);
+
+    const std::vector<std::string> expected = {"WindowShouldClose", "GetScreenWidth", "GetScreenHeight",
+                                               "GetMousePosition"};
+    EXPECT_EQ(RecordCallLog(), expected);
+    EXPECT_TRUE(state.shouldQuit);
+    EXPECT_EQ(state.screenWidth, 640);
+    EXPECT_EQ(state.screenHeight, 480);
+    EXPECT_EQ(state.mouse.x, 12.5f);
+    EXPECT_EQ(state.mouse.y, 99.0f);
+}
+
+TEST(FrameLoop, AFrameClearsToTheThemeBackgroundBetweenBeginAndEnd)
+{
+    CalculatorState state;
+    StartRecordedCalculator(&state);
+    state.backgroundColor = Color{1, 2, 3, 255};
+    RecordClearCallLog();
+
+    RunFrame(&state);
+
+    const std::vector<std::string> &calls = RecordCallLog();
+    const int begin = IndexOf(calls, "BeginDrawing");
+    EXPECT_LT(IndexOf(calls, "GetMousePosition"), begin);
+    EXPECT_EQ(IndexOf(calls, "ClearBackground"), begin + 1);
+    EXPECT_EQ(calls.back(), "EndDrawing");
+    ASSERT_FALSE(RecordFrameDraws().empty());
+    EXPECT_EQ(RecordFrameDraws().front().kind, DRAW_CLEAR);
+    EXPECT_TRUE(SameColor(RecordFrameDraws().front().color, Color{1, 2, 3, 255}));
+    EXPECT_EQ(RecordFrameCount(), 1);
+}
+
+// A resize is read at the start of the next frame.
+TEST(FrameLoop, ResizeIsReadInTheNextFrame)
+{
+    CalculatorState state;
+    StartRecordedCalculator(&state);
+    RunFrame(&state);
+    RecordSetWindowSize(300, 200);
+    EXPECT_EQ(state.screenWidth, 500);
+    RunFrame(&state);
+    EXPECT_EQ(state.screenWidth, 300);
+    EXPECT_EQ(state.screenHeight, 200);
+}
+
+}  // namespace
