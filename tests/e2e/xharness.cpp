@@ -417,6 +417,9 @@ bool Launch(const LaunchSpec &spec, ChildProcess *child)
         size_t nameLength = eq != nullptr ? static_cast<size_t>(eq - entry) : std::strlen(entry);
         std::string name(entry, nameLength);
         if (name == "DISPLAY") return true;
+        for (const std::string &removed : spec.removeEnv) {
+            if (removed == name) return true;
+        }
         for (const std::string &extra : spec.extraEnv) {
             if (extra.compare(0, nameLength + 1, name + "=") == 0) return true;
         }

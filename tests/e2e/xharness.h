@@ -46,6 +46,7 @@ struct LaunchSpec {
     std::vector<std::string> argv;      // argv[0] is the program's path
     std::string display;                // DISPLAY for the child; empty: DISPLAY unset
     std::vector<std::string> extraEnv;  // "NAME=value" entries added or replacing
+    std::vector<std::string> removeEnv; // names taken out of the environment
     std::string cwd;                    // working folder; empty: the harness's own
 };
 
