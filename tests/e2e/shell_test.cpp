@@ -72,6 +72,34 @@ TEST_F(ShellTest, WindowOpensAt500x800TitledCalculatorWithMinimumSize100x160)
     EXPECT_EQ(minHeight, 160);
 }
 
+// Resizable: the size hints leave room to grow, and a resize, larger or
+// down to 1x1 (without a window manager the minimum is only a hint), is
+// followed by a frame of the new size.
+TEST_F(ShellTest, IsResizableAndRedrawsAtEverySize)
+{
+    ASSERT_TRUE(e2e::OpenCalculator(server, &run));
+    xh::SizeHints hints;
+    ASSERT_TRUE(xh::GetSizeHints(server.display, run.window, &hints)) << xh::LastError();
+    EXPECT_FALSE(hints.hasMax && hints.maxWidth <= 500 && hints.maxHeight <= 800) << "the window cannot grow";
+
+    struct Size {
+        int width, height;
+    };
+    for (Size size : {Size{700, 900}, Size{1, 1}, Size{100, 160}, Size{320, 480}}) {
+        ASSERT_TRUE(xh::ResizeWindow(server.display, run.window, size.width, size.height, e2e::START_TIMEOUT_S))
+            << xh::LastError();
+        xh::Image frame;
+        auto redrawn = [&](const xh::Image &image) {
+            return image.width == size.width && image.height == size.height &&
+                   xh::RegionIs(image, 0, 0, size.width, 1, e2e::START_BACKGROUND) &&
+                   xh::PixelAt(image, size.width - 1, 0) == e2e::START_BACKGROUND;
+        };
+        EXPECT_TRUE(xh::WaitForPixels(server.display, run.window, redrawn, e2e::START_TIMEOUT_S, &frame))
+            << "at " << size.width << "x" << size.height << ": " << xh::LastError();
+    }
+    EscapeAndExpectCleanExit(server, &run);
+}
+
 TEST_F(ShellTest, FirstFrameShowsTheStartBackground)
 {
     ASSERT_TRUE(e2e::OpenCalculator(server, &run));

@@ -642,16 +642,30 @@ bool ResizeWindow(Display *display, XWindow window, int width, int height, doubl
     return false;
 }
 
-bool GetMinSizeHint(Display *display, XWindow window, int *width, int *height)
+bool GetSizeHints(Display *display, XWindow window, SizeHints *result)
 {
     XSizeHints hints{};
     long supplied = 0;
     BeginErrorTrap();
     Status ok = XGetWMNormalHints(display, window, &hints, &supplied);
     if (!EndErrorTrap(display) || ok == 0) return Fail("the window has no WM_NORMAL_HINTS");
-    if ((hints.flags & PMinSize) == 0) return Fail("WM_NORMAL_HINTS has no minimum size");
-    *width = hints.min_width;
-    *height = hints.min_height;
+    *result = SizeHints{};
+    result->hasMin = (hints.flags & PMinSize) != 0;
+    result->minWidth = hints.min_width;
+    result->minHeight = hints.min_height;
+    result->hasMax = (hints.flags & PMaxSize) != 0;
+    result->maxWidth = hints.max_width;
+    result->maxHeight = hints.max_height;
+    return true;
+}
+
+bool GetMinSizeHint(Display *display, XWindow window, int *width, int *height)
+{
+    SizeHints hints;
+    if (!GetSizeHints(display, window, &hints)) return false;
+    if (!hints.hasMin) return Fail("WM_NORMAL_HINTS has no minimum size");
+    *width = hints.minWidth;
+    *height = hints.minHeight;
     return true;
 }
 
@@ -749,6 +763,13 @@ bool MoveMouse(Display *display, XWindow window, int x, int y)
     Bool same = XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y, &rootX, &rootY, &child);
     if (!EndErrorTrap(display) || !same) return Fail("MoveMouse: the window is gone");
     XTestFakeMotionEvent(display, DefaultScreen(display), rootX, rootY, CurrentTime);
+    XFlush(display);
+    return true;
+}
+
+bool MoveMouseOnScreen(Display *display, int x, int y)
+{
+    XTestFakeMotionEvent(display, DefaultScreen(display), x, y, CurrentTime);
     XFlush(display);
     return true;
 }

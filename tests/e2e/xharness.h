@@ -77,6 +77,15 @@ struct Image {
     std::vector<uint8_t> rgb;  // width × height × 3, rows top to bottom
 };
 
+struct SizeHints {
+    bool hasMin = false;       // WM_NORMAL_HINTS' PMinSize
+    int minWidth = 0;
+    int minHeight = 0;
+    bool hasMax = false;       // PMaxSize: a window that cannot grow has max = min
+    int maxWidth = 0;
+    int maxHeight = 0;
+};
+
 struct WindowGeometry {
     int x = 0;                 // top-left corner in root coordinates
     int y = 0;
@@ -120,6 +129,8 @@ bool GetWindowGeometry(_XDisplay *display, XWindow window, WindowGeometry *geome
 bool GetWindowTitle(_XDisplay *display, XWindow window, std::string *title);
 bool FocusWindow(_XDisplay *display, XWindow window);
 bool ResizeWindow(_XDisplay *display, XWindow window, int width, int height, double timeoutSeconds);
+// WM_NORMAL_HINTS; false when the window has none.
+bool GetSizeHints(_XDisplay *display, XWindow window, SizeHints *hints);
 // The minimum size from WM_NORMAL_HINTS; false when the hint is not set.
 bool GetMinSizeHint(_XDisplay *display, XWindow window, int *width, int *height);
 // The close button: a WM_DELETE_WINDOW client message, as a window manager sends it.
@@ -142,6 +153,8 @@ void Sync(_XDisplay *display);
 
 // Mouse, through XTest, in window coordinates. Buttons: 1 left, 2 middle, 3 right.
 bool MoveMouse(_XDisplay *display, XWindow window, int x, int y);
+// The same in screen (root window) coordinates.
+bool MoveMouseOnScreen(_XDisplay *display, int x, int y);
 bool PressButton(_XDisplay *display, int button);
 bool ReleaseButton(_XDisplay *display, int button);
 bool Click(_XDisplay *display, XWindow window, int x, int y, int button = 1);

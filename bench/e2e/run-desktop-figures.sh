@@ -1,0 +1,15 @@
+#!/bin/sh
+# Builds the release calculator and bench_desktop, then measures the desktop
+# figures in a private Xvfb: first frame, resident memory, idle and
+# moving-pointer CPU, as medians of 5 runs after a warm-up (about 2.5 minutes).
+#
+#   bench/e2e/run-desktop-figures.sh [build-folder] [bench_desktop options...]
+#
+# Options: --runs N, --seconds S (length of the idle and moving windows).
+set -eu
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=${1:-"$root/build"}
+[ $# -gt 0 ] && shift
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j "$(nproc)" --target calculator bench_desktop >/dev/null
+exec "$build/bench/e2e/bench_desktop" "$@"
