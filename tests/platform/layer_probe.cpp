@@ -8,6 +8,7 @@
  *   shapes   the pixel cases the tests check (default)
  *   blink    shapes, plus a square that changes colour every 20 frames
  *   font     sample text at sizes 10, 20, 40 and 90, for looking at the font
+ * At the end it logs "ran <n> frames in <t> s", t from GetTime.
  */
 #include "raylib.h"
 
@@ -105,8 +106,15 @@ bool AppendCodes(std::string *line, const char *label, int (*next)(void))
     return !first;
 }
 
-// Logs the frame's input; a frame without input or motion logs nothing.
-void LogInput(int frame, Vector2 *lastMouse, int *lastWidth, int *lastHeight)
+// What the last logged frame saw, so that a frame where nothing changed logs nothing.
+struct LoggedState {
+    Vector2 mouse;
+    int width, height;
+    bool down;
+};
+
+// Logs the frame's input, and any change of button, pointer or window size.
+void LogInput(int frame, LoggedState *last)
 {
     std::string line = "frame " + std::to_string(frame);
     bool any = AppendCodes(&line, "chars", GetCharPressed);
@@ -125,11 +133,9 @@ void LogInput(int frame, Vector2 *lastMouse, int *lastWidth, int *lastHeight)
     const Vector2 mouse = GetMousePosition();
     const int width = GetScreenWidth();
     const int height = GetScreenHeight();
-    any = any || pressed || down || mouse.x != lastMouse->x || mouse.y != lastMouse->y ||
-          width != *lastWidth || height != *lastHeight;
-    *lastMouse = mouse;
-    *lastWidth = width;
-    *lastHeight = height;
+    any = any || pressed || down || down != last->down || mouse.x != last->mouse.x || mouse.y != last->mouse.y ||
+          width != last->width || height != last->height;
+    *last = LoggedState{mouse, width, height, down};
     if (!any) return;
     char tail[128];
     std::snprintf(tail, sizeof tail, " pressed %d down %d mouse %g,%g size %dx%d", pressed ? 1 : 0,
@@ -159,11 +165,10 @@ int main(int argc, char **argv)
     }
     SetWindowMinSize(100, 160);
     SetTargetFPS(60);
-    Vector2 lastMouse = {-1.0f, -1.0f};
-    int lastWidth = 0;
-    int lastHeight = 0;
-    for (int frame = 0; !WindowShouldClose(); ++frame) {
-        LogInput(frame, &lastMouse, &lastWidth, &lastHeight);
+    LoggedState last = {{-1.0f, -1.0f}, 0, 0, false};
+    int frame = 0;
+    for (; !WindowShouldClose(); ++frame) {
+        LogInput(frame, &last);
         BeginDrawing();
         ClearBackground(BACKGROUND);
         if (scene == SCENE_FONT) {
@@ -173,6 +178,7 @@ int main(int argc, char **argv)
         }
         EndDrawing();
     }
+    std::fprintf(stderr, "ran %d frames in %.3f s\n", frame, GetTime());
     CloseWindow();
     return 0;
 }
