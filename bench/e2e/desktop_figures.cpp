@@ -37,20 +37,12 @@ struct Options {
 };
 
 struct RunFigures {
+    double windowMs = 0;      // exec to the window's being viewable, for the breakdown
     double firstFrameMs = 0;
     double rssMb = 0;
     double idleCpu = 0;
     double movingCpu = 0;
 };
-
-// The display panel's top row and left column are the cleared background
-// whatever the panel shows.
-bool ShowsBackground(const xh::Image &image)
-{
-    int panelHeight = static_cast<int>(0.3f * static_cast<float>(image.height));
-    return panelHeight > 0 && xh::RegionIs(image, 0, 0, image.width, 1, START_BACKGROUND) &&
-           xh::RegionIs(image, 0, 0, 1, panelHeight, START_BACKGROUND);
-}
 
 bool Complain(const char *step)
 {
@@ -71,9 +63,25 @@ void SleepUntil(double when)
     if (when > now) xh::SleepMs(static_cast<int>(std::ceil((when - now) * 1000)));
 }
 
+// The display panel's top row and left column, read as two strips: a whole
+// 500x800 read-back costs the X server about 3 ms, which would slow the very
+// start it measures.
+bool StripsShowBackground(const xh::XServer &server, xh::XWindow window)
+{
+    xh::WindowGeometry geometry;
+    if (!xh::GetWindowGeometry(server.display, window, &geometry)) return false;
+    int panelHeight = static_cast<int>(0.3f * static_cast<float>(geometry.height));
+    xh::Image row, column;
+    return panelHeight > 0 && xh::GrabRegion(server.display, window, 0, 0, geometry.width, 1, &row) &&
+           xh::RegionIs(row, 0, 0, geometry.width, 1, START_BACKGROUND) &&
+           xh::GrabRegion(server.display, window, 0, 0, 1, panelHeight, &column) &&
+           xh::RegionIs(column, 0, 0, 1, panelHeight, START_BACKGROUND);
+}
+
 // Exec to the first background frame; the window must be found first, so
 // the lookup and the read-back both poll.
-bool MeasureFirstFrame(const xh::XServer &server, xh::ChildProcess *child, xh::XWindow *window, double *ms)
+bool MeasureFirstFrame(const xh::XServer &server, xh::ChildProcess *child, xh::XWindow *window, double *windowMs,
+                       double *ms)
 {
     double deadline = child->startTime + 20;
     *window = 0;
@@ -83,9 +91,9 @@ bool MeasureFirstFrame(const xh::XServer &server, xh::ChildProcess *child, xh::X
         if (xh::Now() > deadline || !xh::IsRunning(child)) return Complain("no window");
         xh::SleepMs(1);
     }
-    xh::Image image;
+    *windowMs = (xh::Now() - child->startTime) * 1000;
     while (true) {
-        if (xh::GrabWindow(server.display, *window, &image) && ShowsBackground(image)) break;
+        if (StripsShowBackground(server, *window)) break;
         if (xh::Now() > deadline || !xh::IsRunning(child)) return Complain("no background frame");
         xh::SleepMs(FRAME_POLL_MS);
     }
@@ -113,7 +121,7 @@ bool MeasureRun(const xh::XServer &server, const Options &options, RunFigures *f
     xh::ChildProcess child;
     xh::XWindow window = 0;
     bool ok = xh::Launch(spec, &child) || Complain("launch");
-    ok = ok && MeasureFirstFrame(server, &child, &window, &figures->firstFrameMs);
+    ok = ok && MeasureFirstFrame(server, &child, &window, &figures->windowMs, &figures->firstFrameMs);
     xh::WindowGeometry geometry;
     ok = ok && (xh::GetWindowGeometry(server.display, window, &geometry) || Complain("geometry"));
     if (ok) {
@@ -160,8 +168,9 @@ bool WarmUp(const xh::XServer &server, const Options &options)
     spec.display = server.name;
     xh::ChildProcess child;
     xh::XWindow window = 0;
-    double ms = 0;
-    bool ok = (xh::Launch(spec, &child) || Complain("launch")) && MeasureFirstFrame(server, &child, &window, &ms);
+    double windowMs = 0, ms = 0;
+    bool ok = (xh::Launch(spec, &child) || Complain("launch")) &&
+              MeasureFirstFrame(server, &child, &window, &windowMs, &ms);
     ok = ok && xh::RequestClose(server.display, window);
     xh::ExitStatus status;
     ok = ok && xh::WaitForExit(&child, 10, &status);
@@ -227,8 +236,8 @@ int main(int argc, char **argv)
             xh::StopXServer(&server);
             return 1;
         }
-        std::printf("run %d: first frame %.1f ms, RSS %.1f MB, idle CPU %.3f s, moving CPU %.3f s\n", run,
-                    f.firstFrameMs, f.rssMb, f.idleCpu, f.movingCpu);
+        std::printf("run %d: window %.1f ms, first frame %.1f ms, RSS %.1f MB, idle CPU %.3f s, moving CPU %.3f s\n",
+                    run, f.windowMs, f.firstFrameMs, f.rssMb, f.idleCpu, f.movingCpu);
         std::fflush(stdout);
         frame.push_back(f.firstFrameMs);
         rss.push_back(f.rssMb);

@@ -18,6 +18,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -804,14 +805,24 @@ bool Click(Display *display, XWindow window, int x, int y, int button)
 
 bool GrabWindow(Display *display, XWindow window, Image *image)
 {
+    return GrabRegion(display, window, 0, 0, 1 << 20, 1 << 20, image);
+}
+
+bool GrabRegion(Display *display, XWindow window, int left, int top, int width, int height, Image *image)
+{
     XWindowAttributes attributes;
     BeginErrorTrap();
     Status ok = XGetWindowAttributes(display, window, &attributes);
     if (!EndErrorTrap(display) || ok == 0) return Fail("GrabWindow: the window is gone");
     if (attributes.map_state != IsViewable) return Fail("GrabWindow: the window is not viewable");
+    left = std::max(0, left);
+    top = std::max(0, top);
+    width = std::min(width, attributes.width - left);
+    height = std::min(height, attributes.height - top);
+    if (width <= 0 || height <= 0) return Fail("GrabRegion: the rectangle lies outside the window");
     BeginErrorTrap();
-    XImage *x = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
-                          static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    XImage *x = XGetImage(display, window, left, top, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                          AllPlanes, ZPixmap);
     if (!EndErrorTrap(display) || x == nullptr) {
         if (x != nullptr) XDestroyImage(x);
         return Fail("XGetImage failed");

@@ -161,6 +161,9 @@ bool Click(_XDisplay *display, XWindow window, int x, int y, int button = 1);
 
 // Pixels.
 bool GrabWindow(_XDisplay *display, XWindow window, Image *image);
+// A rectangle of the window, clipped to it; a full grab of 500x800 takes a
+// few ms of the server's time, a strip a small part of that.
+bool GrabRegion(_XDisplay *display, XWindow window, int x, int y, int width, int height, Image *image);
 Rgb PixelAt(const Image &image, int x, int y);
 // Polls the window's pixels every pollMs until the predicate holds; the last
 // image read is left in *last (when given), also on timeout.
