@@ -21,6 +21,13 @@ constexpr xh::Rgb START_BACKGROUND{0, 16, 90};
 constexpr double START_TIMEOUT_S = 10;  // generous: CI machines may be slow
 constexpr double EXIT_TIMEOUT_S = 10;
 
+// In a sanitizer build, LeakSanitizer would turn the exit status into 1 for
+// the few bytes that the GL driver and GLFW's run-time loaded X libraries
+// keep at exit (they are unloaded by then, so they cannot be suppressed by
+// name). Our own code's leaks are the unit tests' concern; every other
+// sanitizer report still fails a scenario through its stderr and status.
+constexpr const char *CHILD_LSAN_OPTIONS = "LSAN_OPTIONS=detect_leaks=0";
+
 struct CalculatorRun {
     xh::ChildProcess child;
     xh::XWindow window = 0;
@@ -47,6 +54,7 @@ inline testing::AssertionResult LaunchCalculator(const xh::XServer &server, Calc
     spec.argv.insert(spec.argv.end(), arguments.begin(), arguments.end());
     spec.display = server.name;
     spec.cwd = cwd;
+    spec.extraEnv = {CHILD_LSAN_OPTIONS};
     if (!xh::Launch(spec, &run->child)) return testing::AssertionFailure() << xh::LastError();
     return testing::AssertionSuccess();
 }

@@ -197,6 +197,7 @@ TEST_P(NoDisplayTest, ExitsOneWithOneLineOnStderr)
     xh::LaunchSpec spec;
     spec.argv = {CALC_CALCULATOR_PATH};
     spec.removeEnv = {"WAYLAND_DISPLAY"};
+    spec.extraEnv = {e2e::CHILD_LSAN_OPTIONS};
     if (!GetParam().unsetDisplay) {
         // A display number with no server socket.
         int number = 6000;
