@@ -1,0 +1,449 @@
+/*
+ * Our raylib layer in a real window: the layer probe runs in a private Xvfb,
+ * gets real X input through XTest, and the tests read its log and its pixels.
+ */
+#include "default_font.h"
+#include "xharness.h"
+
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double START_TIMEOUT_S = 10;
+constexpr double EXIT_TIMEOUT_S = 10;
+constexpr xh::Rgb BACKGROUND{0, 16, 90};
+constexpr xh::Rgb WHITE{255, 255, 255};
+constexpr xh::Rgb RED{200, 30, 40};
+constexpr xh::Rgb GREEN{20, 220, 60};
+constexpr xh::Rgb YELLOW{250, 230, 20};
+// White at alpha 180 over the background: 180 + c x 75 / 255 for each channel.
+constexpr xh::Rgb HALF_WHITE_ON_BACKGROUND{180, 185, 206};
+
+// One line of the probe's input log.
+struct FrameLog {
+    int frame = -1;
+    std::vector<int> chars, keys, repeats;
+    bool pressed = false, down = false;
+    float mouseX = 0, mouseY = 0;
+    int width = 0, height = 0;
+};
+
+std::vector<int> ParseCodes(const std::string &field)
+{
+    std::vector<int> codes;
+    std::stringstream in(field);
+    std::string code;
+    while (std::getline(in, code, ',')) {
+        if (!code.empty()) codes.push_back(std::atoi(code.c_str()));
+    }
+    return codes;
+}
+
+// "frame 3 chars 49,50 keys 49 repeats  pressed 0 down 0 mouse 1,2 size 320x200"
+std::vector<FrameLog> ParseLog(const std::string &text)
+{
+    std::vector<FrameLog> frames;
+    for (const std::string &line : xh::SplitLines(text)) {
+        if (line.rfind("frame ", 0) != 0) continue;
+        FrameLog log;
+        std::vector<std::string> words;
+        size_t start = 0;
+        while (start <= line.size()) {  // split on single spaces, keeping empty fields
+            size_t end = line.find(' ', start);
+            if (end == std::string::npos) end = line.size();
+            words.push_back(line.substr(start, end - start));
+            start = end + 1;
+        }
+        for (size_t i = 0; i + 1 < words.size(); ++i) {
+            const std::string &key = words[i];
+            const std::string &value = words[i + 1];
+            if (key == "frame") log.frame = std::atoi(value.c_str());
+            if (key == "chars") log.chars = ParseCodes(value);
+            if (key == "keys") log.keys = ParseCodes(value);
+            if (key == "repeats") log.repeats = ParseCodes(value);
+            if (key == "pressed") log.pressed = value == "1";
+            if (key == "down") log.down = value == "1";
+            if (key == "mouse") std::sscanf(value.c_str(), "%f,%f", &log.mouseX, &log.mouseY);
+            if (key == "size") std::sscanf(value.c_str(), "%dx%d", &log.width, &log.height);
+        }
+        frames.push_back(log);
+    }
+    return frames;
+}
+
+std::string TypedText(const std::vector<FrameLog> &frames)
+{
+    std::string text;
+    for (const FrameLog &f : frames) {
+        for (int c : f.chars) text.push_back(static_cast<char>(c));
+    }
+    return text;
+}
+
+bool Contains(const std::vector<int> &codes, int code)
+{
+    for (int c : codes) {
+        if (c == code) return true;
+    }
+    return false;
+}
+
+struct ProbeRun {
+    xh::ChildProcess child;
+    xh::XWindow window = 0;
+};
+
+class LayerWindow : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        server = new xh::XServer;
+        if (!xh::StartXServer(server)) {
+            delete server;
+            server = nullptr;
+        }
+    }
+
+    static void TearDownTestSuite()
+    {
+        if (server != nullptr) xh::StopXServer(server);
+        delete server;
+        server = nullptr;
+    }
+
+    void SetUp() override { ASSERT_NE(server, nullptr) << "no Xvfb: " << xh::LastError(); }
+
+    void TearDown() override
+    {
+        if (!run.child.reaped && run.child.pid > 0) xh::KillChild(&run.child);
+    }
+
+    // Starts the probe and waits until its first frame is on the screen.
+    testing::AssertionResult Open(const std::string &scene, const std::string &cwd = "")
+    {
+        xh::LaunchSpec spec;
+        spec.argv = {CALC_LAYER_PROBE_PATH, scene};
+        spec.display = server->name;
+        spec.cwd = cwd;
+        if (!xh::Launch(spec, &run.child)) return testing::AssertionFailure() << xh::LastError();
+        if (!xh::FindWindowByTitle(server->display, "Layer probe", START_TIMEOUT_S, &run.window) ||
+            !xh::FocusWindow(server->display, run.window)) {
+            return testing::AssertionFailure() << xh::LastError() << "; stderr: " << xh::ChildStderr(run.child);
+        }
+        auto drawn = [](const xh::Image &image) {
+            return image.width > 30 && xh::PixelAt(image, 10, 10) == RED;
+        };
+        if (!xh::WaitForPixels(server->display, run.window, drawn, START_TIMEOUT_S)) {
+            return testing::AssertionFailure() << "no first frame: " << xh::LastError();
+        }
+        return testing::AssertionSuccess();
+    }
+
+    // Escape, the exit key, ends the probe; its status and its input log.
+    testing::AssertionResult CloseWithEscape(std::vector<FrameLog> *frames)
+    {
+        if (!xh::TapKey(server->display, XK_Escape)) return testing::AssertionFailure() << xh::LastError();
+        return Finish(frames);
+    }
+
+    testing::AssertionResult Finish(std::vector<FrameLog> *frames)
+    {
+        xh::ExitStatus status;
+        if (!xh::WaitForExit(&run.child, EXIT_TIMEOUT_S, &status)) {
+            return testing::AssertionFailure() << "the probe did not end: " << xh::LastError();
+        }
+        if (!status.exited || status.code != 0) {
+            return testing::AssertionFailure() << "exit code " << status.code << ", signal " << status.signal
+                                               << "; stderr: " << xh::ChildStderr(run.child);
+        }
+        if (frames != nullptr) *frames = ParseLog(xh::ChildStderr(run.child));
+        return testing::AssertionSuccess();
+    }
+
+    // The log so far, polled until the predicate holds or the time is up.
+    std::vector<FrameLog> WaitForLog(const std::function<bool(const std::vector<FrameLog> &)> &done,
+                                     double timeoutSeconds)
+    {
+        const double end = xh::Now() + timeoutSeconds;
+        std::vector<FrameLog> frames = ParseLog(xh::ChildStderr(run.child));
+        while (!done(frames) && xh::Now() < end) {
+            xh::SleepMs(20);
+            frames = ParseLog(xh::ChildStderr(run.child));
+        }
+        return frames;
+    }
+
+    xh::Image Grab()
+    {
+        xh::Image image;
+        EXPECT_TRUE(xh::GrabWindow(server->display, run.window, &image)) << xh::LastError();
+        return image;
+    }
+
+    static xh::XServer *server;
+    ProbeRun run;
+};
+
+xh::XServer *LayerWindow::server = nullptr;
+
+TEST_F(LayerWindow, BurstOfTypedCharactersAllArrive)
+{
+    ASSERT_TRUE(Open("shapes"));
+    const std::string pattern = "0123456789+-*/.()^!sqrloganPIE ";
+    std::string text;
+    while (text.size() < 200) text.push_back(pattern[text.size() % pattern.size()]);
+    ASSERT_TRUE(xh::TypeBurst(server->display, text)) << xh::LastError();
+    std::vector<FrameLog> frames =
+        WaitForLog([&](const std::vector<FrameLog> &f) { return TypedText(f).size() >= text.size(); }, 5);
+    EXPECT_EQ(TypedText(frames), text);
+    size_t most = 0;
+    for (const FrameLog &f : frames) most = std::max(most, f.chars.size());
+    EXPECT_GT(most, 16u) << "the burst should land in few frames, more than a 16-entry queue holds";
+    ASSERT_TRUE(CloseWithEscape(nullptr));
+}
+
+TEST_F(LayerWindow, KeyRepeatIsReportedOnlyForAutoRepeats)
+{
+    ASSERT_TRUE(Open("shapes"));
+    ASSERT_TRUE(xh::TapKey(server->display, XK_a));
+    xh::SleepMs(100);
+    ASSERT_TRUE(xh::PressKey(server->display, XK_b));
+    xh::Sync(server->display);
+    xh::SleepMs(1200);  // past the server's auto-repeat delay
+    ASSERT_TRUE(xh::ReleaseKey(server->display, XK_b));
+    xh::Sync(server->display);
+    xh::SleepMs(100);
+    std::vector<FrameLog> frames;
+    ASSERT_TRUE(CloseWithEscape(&frames));
+
+    int aPresses = 0, bPresses = 0, bRepeatFrames = 0, bChars = 0;
+    bool bPressed = false;
+    for (const FrameLog &f : frames) {
+        EXPECT_FALSE(Contains(f.repeats, 'A')) << "a tapped key never repeats, frame " << f.frame;
+        aPresses += Contains(f.keys, 'A');
+        if (Contains(f.keys, 'B')) {
+            ++bPresses;
+            bPressed = true;
+            EXPECT_FALSE(Contains(f.repeats, 'B')) << "the first press is no repeat, frame " << f.frame;
+        } else if (Contains(f.repeats, 'B')) {
+            EXPECT_TRUE(bPressed) << "a repeat before the press, frame " << f.frame;
+            ++bRepeatFrames;
+        }
+        for (int c : f.chars) bChars += c == 'b';
+    }
+    EXPECT_EQ(aPresses, 1);
+    EXPECT_EQ(bPresses, 1) << "auto-repeats are not key presses";
+    EXPECT_GT(bRepeatFrames, 0) << "holding the key past the delay repeats it";
+    EXPECT_GT(bChars, 1) << "auto-repeated characters are typed too";
+}
+
+TEST_F(LayerWindow, MouseButtonIsPressedInOneFrameAndDownWhileHeld)
+{
+    ASSERT_TRUE(Open("shapes"));
+    ASSERT_TRUE(xh::MoveMouse(server->display, run.window, 61, 73));
+    xh::Sync(server->display);
+    xh::SleepMs(100);
+    ASSERT_TRUE(xh::PressButton(server->display, 1));
+    xh::Sync(server->display);
+    xh::SleepMs(200);
+    ASSERT_TRUE(xh::ReleaseButton(server->display, 1));
+    xh::Sync(server->display);
+    xh::SleepMs(100);
+    std::vector<FrameLog> frames;
+    ASSERT_TRUE(CloseWithEscape(&frames));
+
+    int pressedFrames = 0, downFrames = 0;
+    bool released = false;
+    for (const FrameLog &f : frames) {
+        if (f.pressed) {
+            ++pressedFrames;
+            EXPECT_TRUE(f.down);
+        }
+        if (f.down) {
+            ++downFrames;
+            EXPECT_FLOAT_EQ(f.mouseX, 61.0f);
+            EXPECT_FLOAT_EQ(f.mouseY, 73.0f);
+            EXPECT_FALSE(released) << "down again after the release, frame " << f.frame;
+        } else if (downFrames > 0) {
+            released = true;
+        }
+    }
+    EXPECT_EQ(pressedFrames, 1);
+    EXPECT_GT(downFrames, 3) << "held for 200 ms";
+    EXPECT_TRUE(released);
+}
+
+// Compares [x, x+w) x [y, y+h) with a glyph drawn at `scale` from (x, y).
+void ExpectGlyph(const xh::Image &image, unsigned char c, int x, int y, int scale)
+{
+    const int width = DefaultFontAdvance(c);
+    for (int py = 0; py < 10 * scale; ++py) {
+        for (int px = 0; px < width * scale; ++px) {
+            const bool ink = (DefaultFontGlyphRow(c, py / scale) >> (width - 1 - px / scale)) & 1u;
+            EXPECT_EQ(xh::PixelAt(image, x + px, y + py), ink ? WHITE : BACKGROUND)
+                << "'" << c << "' at scale " << scale << ", pixel " << px << "," << py;
+        }
+    }
+}
+
+void ExpectNear(xh::Rgb got, xh::Rgb want, const char *what)
+{
+    EXPECT_NEAR(got.r, want.r, 1) << what;
+    EXPECT_NEAR(got.g, want.g, 1) << what;
+    EXPECT_NEAR(got.b, want.b, 1) << what;
+}
+
+TEST_F(LayerWindow, DrawsExactPixels)
+{
+    ASSERT_TRUE(Open("shapes"));
+    const xh::Image image = Grab();
+    ASSERT_EQ(image.width, 320);
+    ASSERT_EQ(image.height, 200);
+
+    // DrawRectangle(10, 10, 30, 20) and nothing around it.
+    EXPECT_TRUE(xh::RegionIs(image, 10, 10, 30, 20, RED));
+    for (auto [x, y] : {std::pair{9, 10}, {40, 10}, {10, 9}, {10, 30}, {39, 30}}) {
+        EXPECT_EQ(xh::PixelAt(image, x, y), BACKGROUND) << x << "," << y;
+    }
+    // DrawRectangleLines(50, 10, 30, 20): its four edges, a hollow inside.
+    EXPECT_TRUE(xh::RegionIs(image, 50, 10, 30, 1, GREEN));
+    EXPECT_TRUE(xh::RegionIs(image, 50, 29, 30, 1, GREEN));
+    EXPECT_TRUE(xh::RegionIs(image, 50, 10, 1, 20, GREEN));
+    EXPECT_TRUE(xh::RegionIs(image, 79, 10, 1, 20, GREEN));
+    EXPECT_TRUE(xh::RegionIs(image, 51, 11, 28, 18, BACKGROUND));
+    EXPECT_TRUE(xh::RegionIs(image, 49, 9, 32, 1, BACKGROUND));
+    EXPECT_TRUE(xh::RegionIs(image, 80, 9, 1, 22, BACKGROUND));
+    // A 1 x 1 outline is one pixel; a zero-wide rectangle is none.
+    EXPECT_EQ(xh::PixelAt(image, 90, 10), GREEN);
+    EXPECT_TRUE(xh::RegionIs(image, 91, 10, 9, 1, BACKGROUND));
+    EXPECT_EQ(xh::PixelAt(image, 90, 11), BACKGROUND);
+    EXPECT_TRUE(xh::RegionIs(image, 99, 9, 3, 22, BACKGROUND));
+    // Alpha 180 blends once, corners included.
+    ExpectNear(xh::PixelAt(image, 110, 10), HALF_WHITE_ON_BACKGROUND, "outline corner");
+    ExpectNear(xh::PixelAt(image, 120, 10), HALF_WHITE_ON_BACKGROUND, "outline top");
+    ExpectNear(xh::PixelAt(image, 129, 29), HALF_WHITE_ON_BACKGROUND, "outline corner");
+    ExpectNear(xh::PixelAt(image, 110, 20), HALF_WHITE_ON_BACKGROUND, "outline side");
+    EXPECT_EQ(xh::PixelAt(image, 120, 20), BACKGROUND);
+    ExpectNear(xh::PixelAt(image, 150, 20), HALF_WHITE_ON_BACKGROUND, "rectangle");
+    // The clip (10, 40, 15, 10) cuts the yellow rectangle [0,60) x [35,65).
+    EXPECT_TRUE(xh::RegionIs(image, 10, 40, 15, 10, YELLOW));
+    EXPECT_TRUE(xh::RegionIs(image, 0, 35, 10, 30, BACKGROUND));
+    EXPECT_TRUE(xh::RegionIs(image, 25, 35, 35, 30, BACKGROUND));
+    EXPECT_TRUE(xh::RegionIs(image, 10, 35, 15, 5, BACKGROUND));
+    EXPECT_TRUE(xh::RegionIs(image, 10, 50, 15, 15, BACKGROUND));
+    // A zero-wide clip shows nothing, not even a clear.
+    EXPECT_TRUE(xh::RegionIs(image, 60, 35, 30, 30, BACKGROUND));
+    // Text: 'A' at 1 and at 4; at size 5 drawn at 10, the space only advancing.
+    ExpectGlyph(image, 'A', 10, 80, 1);
+    ExpectGlyph(image, 'A', 30, 80, 4);
+    ExpectGlyph(image, 'A', 100, 80, 1);
+    EXPECT_TRUE(xh::RegionIs(image, 106, 80, 5, 10, BACKGROUND));
+    ExpectGlyph(image, 'A', 111, 80, 1);
+    ExpectGlyph(image, '?', 150, 80, 2);
+    ExpectGlyph(image, '?', 180, 80, 2);
+}
+
+TEST_F(LayerWindow, ChangedFramesArePresented)
+{
+    ASSERT_TRUE(Open("blink"));
+    auto colourIs = [](xh::Rgb colour) {
+        return [colour](const xh::Image &image) { return image.width > 220 && xh::PixelAt(image, 210, 20) == colour; };
+    };
+    for (xh::Rgb colour : {YELLOW, GREEN, YELLOW, GREEN}) {
+        EXPECT_TRUE(xh::WaitForPixels(server->display, run.window, colourIs(colour), 3)) << xh::LastError();
+    }
+    ASSERT_TRUE(CloseWithEscape(nullptr));
+}
+
+TEST_F(LayerWindow, RedrawsAfterResizesDownToOnePixel)
+{
+    ASSERT_TRUE(Open("shapes"));
+    ASSERT_TRUE(xh::ResizeWindow(server->display, run.window, 1, 1, 5)) << xh::LastError();
+    std::vector<FrameLog> frames = WaitForLog(
+        [](const std::vector<FrameLog> &f) { return !f.empty() && f.back().width == 1 && f.back().height == 1; }, 5);
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(frames.back().width, 1);
+    EXPECT_EQ(frames.back().height, 1);
+    ASSERT_TRUE(xh::ResizeWindow(server->display, run.window, 200, 120, 5)) << xh::LastError();
+    auto redrawn = [](const xh::Image &image) {
+        return image.width == 200 && image.height == 120 && xh::RegionIs(image, 10, 10, 30, 20, RED) &&
+               xh::RegionIs(image, 50, 10, 30, 1, GREEN);
+    };
+    EXPECT_TRUE(xh::WaitForPixels(server->display, run.window, redrawn, 5)) << xh::LastError();
+    ASSERT_TRUE(CloseWithEscape(nullptr));
+}
+
+TEST_F(LayerWindow, CloseButtonEndsItWithOnlyInfoOutputAndNoFiles)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("layer-probe-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(Open("shapes", folder.string()));
+    int minWidth = 0, minHeight = 0;
+    EXPECT_TRUE(xh::GetMinSizeHint(server->display, run.window, &minWidth, &minHeight)) << xh::LastError();
+    EXPECT_EQ(minWidth, 100);
+    EXPECT_EQ(minHeight, 160);
+    // raylib itself saves a screenshot on F12 and a recording on Ctrl+F12.
+    ASSERT_TRUE(xh::TapKey(server->display, XK_F12));
+    ASSERT_TRUE(xh::PressKey(server->display, XK_Control_L));
+    ASSERT_TRUE(xh::TapKey(server->display, XK_F12));
+    ASSERT_TRUE(xh::ReleaseKey(server->display, XK_Control_L));
+    xh::SleepMs(300);
+    ASSERT_TRUE(xh::RequestClose(server->display, run.window)) << xh::LastError();
+    ASSERT_TRUE(Finish(nullptr));
+
+    EXPECT_TRUE(std::filesystem::is_empty(folder)) << "the probe wrote into its working folder";
+    std::filesystem::remove_all(folder);
+    const std::vector<std::string> lines = xh::SplitLines(xh::ChildStdout(run.child));
+    EXPECT_GE(lines.size(), 3u);
+    bool renderer = false;
+    for (const std::string &line : lines) {
+        EXPECT_EQ(line.rfind("INFO: ", 0), 0u) << line;
+        renderer = renderer || line.find("GL: Renderer: ") != std::string::npos;
+    }
+    EXPECT_TRUE(renderer);
+}
+
+TEST_F(LayerWindow, FramesArePacedToSixtyASecond)
+{
+    ASSERT_TRUE(Open("shapes"));
+    xh::SleepMs(1000);
+    ASSERT_TRUE(CloseWithEscape(nullptr));
+    int frames = 0;
+    double seconds = 0;
+    for (const std::string &line : xh::SplitLines(xh::ChildStderr(run.child))) {
+        std::sscanf(line.c_str(), "ran %d frames in %lf s", &frames, &seconds);
+    }
+    ASSERT_GT(seconds, 1.0) << "GetTime counts from InitWindow";
+    EXPECT_GT(frames, 0);
+    EXPECT_LE(frames / seconds, 61.0);
+}
+
+TEST_F(LayerWindow, WithoutADisplayTheWindowIsNotReady)
+{
+    xh::LaunchSpec spec;
+    spec.argv = {CALC_LAYER_PROBE_PATH, "shapes"};
+    spec.display = "";
+    ASSERT_TRUE(xh::Launch(spec, &run.child)) << xh::LastError();
+    xh::ExitStatus status;
+    ASSERT_TRUE(xh::WaitForExit(&run.child, EXIT_TIMEOUT_S, &status));
+    EXPECT_TRUE(status.exited) << "signal " << status.signal;
+    EXPECT_EQ(status.code, 1);
+    EXPECT_EQ(xh::ChildStderr(run.child), "probe: no window\n");
+    EXPECT_EQ(xh::ChildStdout(run.child), "");
+}
+
+}  // namespace
