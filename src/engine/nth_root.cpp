@@ -12,6 +12,28 @@ namespace {
 
 constexpr double ROOT_TOLERANCE = 1e-6;
 
+// Whether IntegerPower(n, r) is certain to overflow: |r| >= 2^e with e >= 1
+// and n * e >= 1100. Squaring from the top bit down loses at most about
+// n * 6.4e-16 of the exponent's log2 to rounding, far less than the 76 to
+// spare above 1024, and an infinity once reached stays one.
+bool PowerOverflows(uint64_t n, double r)
+{
+    if (!std::isfinite(r)) return false;
+    int e = std::ilogb(r);
+    if (e < 1) return false;
+    uint64_t needed = (1100 + static_cast<uint64_t>(e) - 1) / static_cast<uint64_t>(e);
+    return n >= needed;
+}
+
+// One Newton step's d = (x / r^(n-1) - r) / n. Far above the root the power
+// is infinite, x / r^(n-1) a zero of either sign and d exactly -r / n: that
+// case skips the power, which costs up to 128 multiplications.
+double NewtonStep(uint64_t n, double degree, double x, double r)
+{
+    if (std::isfinite(x) && PowerOverflows(n - 1, r)) return (0.0 - r) / degree;
+    return (x / IntegerPower(n - 1, r) - r) / degree;
+}
+
 // Distance, in natural-log units, between a candidate and the root whose
 // logarithm is target.
 long double LogDistance(double candidate, long double target)
@@ -54,7 +76,7 @@ double NthRoot(uint64_t n, double x)
     double r = x / degree;
     double twoStepsBefore = NAN;
     for (int step = 0; step < NTH_ROOT_MAX_STEPS; step++) {
-        double d = (x / IntegerPower(n - 1, r) - r) / degree;
+        double d = NewtonStep(n, degree, x, r);
         double next = r + d;
         if (std::fabs(d) < ROOT_TOLERANCE || std::isnan(d)) return next;
         if (next == r || next == twoStepsBefore) return next;
