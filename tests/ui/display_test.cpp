@@ -248,6 +248,7 @@ TEST_F(DisplayTest, ResultWiderThanTheTextAreaIsCutWithDots)
     const TruncationCase cases[] = {
         {504, "123456789", "123456789"},  // exactly as wide as the text area
         {503, "123456789", "123456..."},  // one pixel wider: the 9-character prefix reaches it
+        {504, "1234567890", "123456..."},  // a prefix exactly as wide as the area ends the search
         {500, "1234567890123456789012345", "123456..."},
         {100, "1.5", "..."},               // 46 pixels: "1.5" is the first prefix to reach it
         {100, "12", ".."},                 // "12" reaches it already
