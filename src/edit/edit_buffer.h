@@ -1,21 +1,29 @@
 /*
  * Expression buffer editing: insertion under the length limit, deletion on
  * one side of the caret, and the width of one caret step over the
- * multi-character tokens.
+ * multi-character tokens. None of these touches the screen, the clock or the
+ * result; the actions and the keyboard build every edit from them.
  */
 #ifndef CALC_EDIT_BUFFER_H
 #define CALC_EDIT_BUFFER_H
 
 #include "app/calculator_state.h"
 
-// Inserts count characters of text at position; refuses the whole insertion
-// (false) when the result would exceed EXPRESSION_CAPACITY.
+// Inserts exactly count characters of text (which need not be terminated) at
+// position of a NUL-terminated buffer holding length characters. Refuses the
+// whole insertion (false, buffer untouched) when length + count would exceed
+// EXPRESSION_CAPACITY. Updates neither expressionLength nor cursor: the
+// caller adds count to the length, and to the caret where it follows the text.
 bool InsertText(char *buffer, int length, const char *text, int count, int position);
 
-// Deletes count characters right (forward) or left of the caret.
+// Deletes count characters right of the caret (forward) or left of it,
+// clamped to what is there; keeps expressionLength and cursor up to date.
+// Looks for no tokens itself: callers pass TokenStepWidth's width.
 void DeleteChars(CalculatorState *state, int count, bool forward);
 
-// Width (1..4) of the unit next to position: a whole multi-character token, or 1.
+// Width (1..4) of the unit that begins at position (forward) or ends at it:
+// the first multi-character token in table order lying wholly on that side
+// and touching position, else 1.
 int TokenStepWidth(const CalculatorState *state, int position, bool forward);
 
 #endif

@@ -1,11 +1,16 @@
 /*
- * Mouse caret placement: a click on the expression line moves the caret.
+ * Mouse caret placement: a left click on the expression line moves the caret.
  */
 #ifndef CALC_MOUSE_CARET_H
 #define CALC_MOUSE_CARET_H
 
 #include "app/calculator_state.h"
 
+// In the frame the left button goes down inside the expression line (strictly
+// inside 0 < x < displayWidth, marginY < y < marginY + fontSize), puts the
+// caret at the character boundary under the mouse, moved to the nearer end of
+// a multi-character token it falls inside, and sets lastEditTime. Uses the
+// layout metrics the display computed in the previous frame.
 void PlaceCursorWithMouse(CalculatorState *state);
 
 #endif

@@ -1,0 +1,111 @@
+/*
+ * Calculator actions: what each keypad button (and its keyboard twin) does.
+ */
+#include "edit/actions.h"
+
+#include "edit/edit_buffer.h"
+
+#include <cstring>
+
+namespace {
+
+// Token row of the token buttons: sqr, log(, PI for 0..2, ans (row 3) for 28.
+void InsertToken(CalculatorState *state, int code)
+{
+    const char *token = state->multiCharTokens[code < 3 ? code : 3];
+    const int length = static_cast<int>(std::strlen(token));
+    if (InsertText(state->expression, state->expressionLength, token, length, state->cursor)) {
+        state->cursor += length;
+        state->expressionLength += length;
+        // "log(" gets its closing parenthesis with the caret left between the two.
+        if (code == ACTION_LOG && InsertText(state->expression, state->expressionLength, ")", 1, state->cursor)) {
+            state->expressionLength += 1;
+        }
+    }
+    state->lastEditTime = GetTime();
+}
+
+void InsertLabelCharacter(CalculatorState *state, int code)
+{
+    if (InsertText(state->expression, state->expressionLength, state->buttonLabels[code], 1, state->cursor)) {
+        state->cursor += 1;
+        state->expressionLength += 1;
+    }
+    state->lastEditTime = GetTime();
+}
+
+// Clearing also forgets the previous answer.
+void Clear(CalculatorState *state)
+{
+    state->expression[0] = '\0';
+    state->resultText[0] = '\0';
+    state->answerText[0] = '\0';
+    state->expressionLength = 0;
+    state->cursor = 0;
+    state->lastEditTime = GetTime();
+}
+
+void CaretLeft(CalculatorState *state)
+{
+    if (state->cursor > 0) state->cursor -= TokenStepWidth(state, state->cursor, false);
+    state->lastEditTime = GetTime();
+}
+
+void CaretRight(CalculatorState *state)
+{
+    if (state->cursor < state->expressionLength) state->cursor += TokenStepWidth(state, state->cursor, true);
+    state->lastEditTime = GetTime();
+}
+
+void DeleteLeft(CalculatorState *state)
+{
+    DeleteChars(state, TokenStepWidth(state, state->cursor, false), false);
+    state->lastEditTime = GetTime();
+}
+
+// The expression stays for further editing; only a result that is not an
+// error becomes the answer that "ans" stands for.
+void Evaluate(CalculatorState *state)
+{
+    EvaluateExpression(state->expression, state->resultText, state->answerText);
+    if (std::strncmp(state->resultText, "ERROR", 5) != 0) {
+        std::memcpy(state->answerText, state->resultText, sizeof state->answerText);
+    }
+}
+
+}  // namespace
+
+void PerformAction(CalculatorState *state, int code)
+{
+    switch (code) {
+    case ACTION_SQR:
+    case ACTION_LOG:
+    case ACTION_PI:
+    case ACTION_ANS:
+        InsertToken(state, code);
+        return;
+    case ACTION_CLEAR:
+        Clear(state);
+        return;
+    case ACTION_OFF:
+        state->shouldQuit = true;
+        return;
+    case ACTION_CARET_LEFT:
+        CaretLeft(state);
+        return;
+    case ACTION_CARET_RIGHT:
+        CaretRight(state);
+        return;
+    case ACTION_DELETE_LEFT:
+        DeleteLeft(state);
+        return;
+    case ACTION_EVALUATE:
+        Evaluate(state);
+        return;
+    default:
+        break;
+    }
+    if (code == ACTION_POWER || (code >= ACTION_FIRST_CHARACTER && code <= ACTION_LAST_CHARACTER)) {
+        InsertLabelCharacter(state, code);
+    }
+}
