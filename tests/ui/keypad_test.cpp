@@ -218,7 +218,6 @@ constexpr float SEVEN_Y = 470;
 
 TEST_F(KeypadTest, ClickInsertsOnceAndShowsInTheNextFrame)
 {
-    if (!CalculatorActionsBuilt()) GTEST_SKIP() << "the calculator actions are not built yet";
     RecordSetMouse(SEVEN_X, SEVEN_Y);
     RecordSetMouseButton(MOUSE_BUTTON_LEFT, true);
     RunFrame(&state);
@@ -237,9 +236,8 @@ TEST_F(KeypadTest, ClickInsertsOnceAndShowsInTheNextFrame)
     EXPECT_STREQ(state.expression, "7");
 }
 
-TEST_F(KeypadTest, KeypadClicksBuildAnExpression)
+TEST_F(KeypadTest, KeypadClicksEvaluateAndTheResultShowsOneFrameLater)
 {
-    if (!CalculatorActionsBuilt()) GTEST_SKIP() << "the calculator actions are not built yet";
     // "7", "+" (index 23) and "8" (index 11), a press and a release each.
     const Vector2 clicks[] = {{SEVEN_X, SEVEN_Y}, {350, 650}, {150, 470}};
     for (const Vector2 click : clicks) {
@@ -249,8 +247,19 @@ TEST_F(KeypadTest, KeypadClicksBuildAnExpression)
         RecordSetMouseButton(MOUSE_BUTTON_LEFT, false);
         RunFrame(&state);
     }
-    EXPECT_STREQ(state.expression, "7+8");
     EXPECT_EQ(DrawsOfKind(DRAW_TEXT)[0].text, "7+8");
+
+    RecordSetMouse(450, 750);  // "=", index 29
+    RecordSetMouseButton(MOUSE_BUTTON_LEFT, true);
+    RunFrame(&state);
+    EXPECT_STREQ(state.resultText, "15");
+    EXPECT_EQ(DrawsOfKind(DRAW_TEXT)[1].text, "");
+    RunFrame(&state);
+    const DrawCall result = DrawsOfKind(DRAW_TEXT)[1];
+    EXPECT_EQ(result.text, "15");
+    EXPECT_EQ(result.x, 500 - 27 - MeasureText("15", 90));
+    EXPECT_EQ(result.y, 132);
+    EXPECT_TRUE(SameColor(result.color, state.resultColor));
 }
 
 TEST_F(KeypadTest, PressingOutsideAndDraggingOntoAButtonDoesNothing)
@@ -266,7 +275,6 @@ TEST_F(KeypadTest, PressingOutsideAndDraggingOntoAButtonDoesNothing)
 
 TEST_F(KeypadTest, OffEndsTheLoopAfterAWholeFrame)
 {
-    if (!CalculatorActionsBuilt()) GTEST_SKIP() << "the calculator actions are not built yet";
     RecordSetMouse(450, 280);  // "off", index 4
     RecordSetMouseButton(MOUSE_BUTTON_LEFT, true);
     RunFrame(&state);

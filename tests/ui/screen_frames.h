@@ -6,7 +6,6 @@
 #define CALC_TESTS_SCREEN_FRAMES_H
 
 #include "app/frame_loop.h"
-#include "edit/actions.h"
 #include "support/recorded_frame.h"
 #include "ui/display.h"
 
@@ -65,16 +64,6 @@ inline void SetExpression(CalculatorState *state, const char *text, int cursor)
 inline void RunFrames(CalculatorState *state, int count)
 {
     for (int i = 0; i < count; ++i) RunFrame(state);
-}
-
-// Keypad tests that need the real calculator actions skip while the editing
-// code is still a placeholder.
-inline bool CalculatorActionsBuilt()
-{
-    CalculatorState probe;
-    InitCalculator(&probe);
-    PerformAction(&probe, 10);
-    return probe.expressionLength == 1 && probe.expression[0] == '7';
 }
 
 #endif
