@@ -1,0 +1,118 @@
+/*
+ * Display panel: the expression line with its blinking caret and horizontal
+ * scroll, and the result line right-aligned under it.
+ *
+ * DrawCursor runs first in the frame, so it places the caret with the metrics
+ * DrawDisplay computed in the previous frame; DrawDisplay then uses the
+ * charWidth DrawCursor has just measured. Integer divisions truncate toward
+ * zero and every fractional factor is a single-precision product truncated
+ * toward zero: these rules decide single pixels.
+ */
+#include "ui/display.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr int PREFIX_BUFFER_SIZE = 1024;
+
+// Odd half-seconds since the last edit hide the caret: a one-second blink that
+// every edit restarts in its shown half. The truncation is done in double so
+// that no clock value can overflow an int.
+bool CaretHidden(double elapsed)
+{
+    const double halfSeconds = std::trunc(2.0 * elapsed);
+    return std::fmod(halfSeconds, 2.0) != 0.0;
+}
+
+int ScaledTrunc(float factor, int value)
+{
+    return static_cast<int>(factor * static_cast<float>(value));
+}
+
+// The shortest prefix at least as wide as the area keeps its length, its last
+// three characters replaced by "..."; a prefix of one or two characters
+// becomes "." or "..". The result is not measured again: the clip cuts it.
+void TruncateResult(char shown[RESULT_TEXT_SIZE], int fontSize, int areaWidth)
+{
+    char prefix[RESULT_TEXT_SIZE];
+    const int length = static_cast<int>(std::strlen(shown));
+    int count = length;
+    for (int n = 1; n <= length; ++n) {
+        std::memcpy(prefix, shown, static_cast<size_t>(n));
+        prefix[n] = '\0';
+        if (MeasureText(prefix, fontSize) >= areaWidth) {
+            count = n;
+            break;
+        }
+    }
+    const int kept = count >= 3 ? count - 3 : 0;
+    for (int i = kept; i < count; ++i) shown[i] = '.';
+    shown[count] = '\0';
+}
+
+}  // namespace
+
+void DrawCursor(CalculatorState *state)
+{
+    if (CaretHidden(GetTime() - state->lastEditTime)) return;
+
+    char prefix[PREFIX_BUFFER_SIZE];
+    std::memcpy(prefix, state->expression, static_cast<size_t>(state->cursor));
+    prefix[state->cursor] = '\0';
+
+    const int fontSize = state->fontSize;
+    state->charWidth = MeasureText("A", fontSize);
+    const int caretWidth = ScaledTrunc(0.1f, state->charWidth);
+    // The empty prefix measures minus the letter spacing, so the caret stands in
+    // the gap in front of the character after it, at 0 left of marginX.
+    const int caretX = state->marginX + MeasureText(prefix, fontSize) + caretWidth / 4;
+
+    const int leftLimit = state->marginX;
+    const int rightLimit = state->displayWidth - state->marginX;
+    const int onScreen = caretX - state->scrollOffset;
+    if (onScreen + caretWidth > rightLimit) {
+        state->scrollOffset = caretX + caretWidth - rightLimit;
+    } else if (onScreen < leftLimit) {
+        state->scrollOffset = caretX - leftLimit;
+    }
+    // A shifted line never leaves room at its right end.
+    const int textRight = MeasureText(state->expression, fontSize) + state->marginX;
+    if (textRight - state->scrollOffset < rightLimit) state->scrollOffset = textRight - rightLimit;
+    if (state->scrollOffset < 0) state->scrollOffset = 0;
+
+    // Not clipped: the caret may stand in a margin.
+    const int caretHeight = ScaledTrunc(0.9f, fontSize);
+    DrawRectangle(caretX - state->scrollOffset, state->marginY, caretWidth, caretHeight,
+                  state->textColor);
+}
+
+void DrawDisplay(CalculatorState *state)
+{
+    state->displayWidth = state->screenWidth;
+    const int panelHeight = ScaledTrunc(0.3f, state->screenHeight);
+    state->fontSize = (panelHeight / 25) * 10;
+    state->marginX = state->charWidth / 2;
+    state->marginY = state->fontSize / 5;
+
+    const int fontSize = state->fontSize;
+    const int areaWidth = state->displayWidth - 2 * state->marginX;
+    const int areaHeight = panelHeight - 2 * state->marginY;
+    // An empty or inverted text area shows neither line and opens no clip.
+    if (areaWidth <= 0 || areaHeight <= 0) return;
+
+    const Color resultColor =
+        std::strncmp(state->resultText, "ERROR", 5) == 0 ? state->errorColor : state->resultColor;
+    char shown[RESULT_TEXT_SIZE];
+    std::memcpy(shown, state->resultText, sizeof shown);
+    shown[RESULT_TEXT_SIZE - 1] = '\0';
+    if (MeasureText(state->resultText, fontSize) > areaWidth) TruncateResult(shown, fontSize, areaWidth);
+
+    BeginScissorMode(state->marginX, state->marginY, areaWidth, areaHeight);
+    DrawText(state->expression, state->marginX - state->scrollOffset, state->marginY, fontSize,
+             state->textColor);
+    DrawText(shown, state->displayWidth - state->marginX - MeasureText(shown, fontSize),
+             panelHeight - fontSize - state->marginY, fontSize, resultColor);
+    EndScissorMode();
+}

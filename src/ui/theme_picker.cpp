@@ -1,0 +1,32 @@
+/*
+ * Theme picker: the thirty palette swatches in the keypad's grid. A click
+ * re-derives the theme at once, so the swatches after the clicked one are
+ * already outlined in the new colours; the rest of the window follows in the
+ * next frame.
+ */
+#include "ui/theme_picker.h"
+
+#include "app/theme_colors.h"
+#include "ui/lower_grid.h"
+
+void DrawThemePicker(CalculatorState *state)
+{
+    if (!state->showThemes) return;
+    for (int index = 0; index < GRID_CELL_COUNT; ++index) {
+        const Rectangle cell = LowerGridCell(state->screenWidth, state->screenHeight, index);
+        const Color swatch = state->palette[index];
+        if (DrawSwatch(state, swatch, cell)) DeriveThemeColors(state, swatch);
+    }
+}
+
+bool DrawSwatch(CalculatorState *state, Color color, Rectangle cell)
+{
+    const bool clicked = PointInCell(state->mouse, cell) && IsMouseButtonPressed(MOUSE_BUTTON_LEFT);
+    const int x = static_cast<int>(cell.x);
+    const int y = static_cast<int>(cell.y);
+    const int width = static_cast<int>(cell.width);
+    const int height = static_cast<int>(cell.height);
+    DrawRectangle(x, y, width, height, color);
+    DrawRectangleLines(x, y, width, height, state->borderColor);
+    return clicked;
+}
