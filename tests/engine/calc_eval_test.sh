@@ -1,9 +1,12 @@
 #!/bin/bash
 # End-to-end checks of calc-eval: results per line and per argument, "ans"
 # across lines, exit status, options, bad bytes, long lines and a reader
-# that goes away. Usage: calc_eval_test.sh PATH-TO-CALC-EVAL
+# that goes away. Usage: calc_eval_test.sh PATH-TO-CALC-EVAL [limit-memory]
+# With limit-memory the 1 MB lines also run under a 120 MB address-space
+# limit (left out under AddressSanitizer, which reserves far more).
 set -u
 CALC_EVAL=$1
+LIMIT_MEMORY=${2:-}
 failures=0
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -50,6 +53,13 @@ awk 'BEGIN { for (i = 0; i < 524288; i++) printf "1+"; print "1" }' >"$work/long
 expect "1 MB line" "524289" 0 "$CALC_EVAL" <"$work/long"
 awk 'BEGIN { print "1"; for (i = 0; i < 349525; i++) printf "ans"; print "" }' >"$work/answers"
 expect "1 MB of ans" $'1\n1' 0 "$CALC_EVAL" <"$work/answers"
+awk 'BEGIN { print "1.23456789012346e+17"; for (i = 0; i < 262144; i++) printf "ans+"; print "1" }' >"$work/long-answers"
+expect "1 MB of long ans" $'1.23456789012346e+17\n3.2363456499031e+22' 0 "$CALC_EVAL" <"$work/long-answers"
+if [ "$LIMIT_MEMORY" == "limit-memory" ]; then
+    for input in long answers long-answers; do
+        (ulimit -v 120000 && "$CALC_EVAL" <"$work/$input" >/dev/null) || fail "1 MB line $input within 120 MB"
+    done
+fi
 
 # A reader that closes the pipe: no message, no signal death.
 awk 'BEGIN { for (i = 0; i < 200000; i++) print i "+1" }' >"$work/many"

@@ -75,7 +75,7 @@ TEST(NthRoot, HasNoRootWhereNoneIsReal)
 // result bit for bit, inexact small roots included.
 TEST(NthRoot, GivesThePlainIterationsResultWhereItEnds)
 {
-    const uint64_t degrees[] = {1, 2, 3, 4, 5, 7, 10, 16, 33, 64, 101, 1000, 99999};
+    const uint64_t degrees[] = {1, 2, 3, 4, 5, 7, 10, 11, 12, 13, 16, 33, 64, 101, 1000, 99999};
     const double radicands[] = {2.0, 3.0, 9.0, 27.0, 0.0001, 1e-12, 1e-300, 5e-324, 0.5, 1.0, 1e6,
                                 1e15, 1e20, 3e20, 1e100, 1e300, 1.7976931348623157e308, -8.0, -1e-9, -1e200};
     int ended = 0;
