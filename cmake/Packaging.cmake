@@ -88,11 +88,19 @@ if(BUILD_TESTING)
   add_test(NAME install.layout
     COMMAND sh ${calc_install_tests}/check_install_layout.sh ${PROJECT_BINARY_DIR} $<CONFIG>
             ${CALC_APP_ID} $<TARGET_EXISTS:calculator> $<TARGET_EXISTS:calc-eval>)
-  set(calc_install_test_names install.desktop_entry install.metainfo install.manpage install.layout)
+  add_test(NAME install.deb
+    COMMAND sh ${calc_install_tests}/check_deb.sh ${PROJECT_BINARY_DIR} $<CONFIG> ${PROJECT_VERSION})
+  set(calc_install_test_names
+      install.desktop_entry install.metainfo install.manpage install.layout install.deb)
   if(TARGET calc-eval)
     add_test(NAME install.manpage_examples
       COMMAND sh ${calc_install_tests}/check_manpage_examples.sh ${calc_manpage} $<TARGET_FILE:calc-eval>)
     list(APPEND calc_install_test_names install.manpage_examples)
+  endif()
+  if(TARGET calculator)
+    add_test(NAME install.window_class
+      COMMAND sh ${calc_install_tests}/check_window_class.sh $<TARGET_FILE:calculator> ${calc_desktop})
+    list(APPEND calc_install_test_names install.window_class)
   endif()
   set_tests_properties(${calc_install_test_names} PROPERTIES SKIP_RETURN_CODE 77 LABELS install)
 endif()
