@@ -26,25 +26,32 @@ endforeach()
 install(FILES ${calc_data}/icons/hicolor/scalable/apps/${CALC_APP_ID}.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
-# Manual pages go in compressed, as Debian expects; gzip -n keeps the
-# archive the same from build to build. Without gzip the page goes in as is.
+# Manual pages and the changelog go in compressed, as Debian expects; gzip -n
+# keeps the archive the same from build to build. Without gzip they go in as
+# they are.
 find_program(CALC_GZIP gzip)
 mark_as_advanced(CALC_GZIP)
-if(CALC_GZIP)
-  set(calc_manpage_gz ${PROJECT_BINARY_DIR}/man/calc-eval.1.gz)
-  add_custom_command(OUTPUT ${calc_manpage_gz}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
-    COMMAND ${CALC_GZIP} -9 -n -c ${calc_manpage} > ${calc_manpage_gz}
-    DEPENDS ${calc_manpage}
-    VERBATIM)
-  add_custom_target(calc_manpage ALL DEPENDS ${calc_manpage_gz})
-  install(FILES ${calc_manpage_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-else()
-  install(FILES ${calc_manpage} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-endif()
+function(CalcInstallCompressed source destination)
+  if(CALC_GZIP)
+    get_filename_component(name ${source} NAME)
+    set(compressed ${PROJECT_BINARY_DIR}/packaging/${name}.gz)
+    add_custom_command(OUTPUT ${compressed}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/packaging
+      COMMAND ${CALC_GZIP} -9 -n -c ${source} > ${compressed}
+      DEPENDS ${source}
+      VERBATIM)
+    add_custom_target(calc_gzip_${name} ALL DEPENDS ${compressed})
+    install(FILES ${compressed} DESTINATION ${destination})
+  else()
+    install(FILES ${source} DESTINATION ${destination})
+  endif()
+endfunction()
 
-configure_file(${calc_data}/copyright.in ${PROJECT_BINARY_DIR}/copyright @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+CalcInstallCompressed(${calc_manpage} ${CMAKE_INSTALL_MANDIR}/man1)
+CalcInstallCompressed(${calc_data}/changelog ${CMAKE_INSTALL_DOCDIR})
+
+configure_file(${calc_data}/copyright.in ${PROJECT_BINARY_DIR}/packaging/copyright @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The Debian package: cpack -G DEB in the build folder gives
 # calculator_<version>_<arch>.deb, its dependencies from dpkg-shlibdeps.
@@ -89,7 +96,8 @@ if(BUILD_TESTING)
     COMMAND sh ${calc_install_tests}/check_install_layout.sh ${PROJECT_BINARY_DIR} $<CONFIG>
             ${CALC_APP_ID} $<TARGET_EXISTS:calculator> $<TARGET_EXISTS:calc-eval>)
   add_test(NAME install.deb
-    COMMAND sh ${calc_install_tests}/check_deb.sh ${PROJECT_BINARY_DIR} $<CONFIG> ${PROJECT_VERSION})
+    COMMAND sh ${calc_install_tests}/check_deb.sh ${PROJECT_BINARY_DIR} $<CONFIG> ${PROJECT_VERSION}
+            ${calc_data}/changelog)
   set(calc_install_test_names
       install.desktop_entry install.metainfo install.manpage install.layout install.deb)
   if(TARGET calc-eval)

@@ -1,14 +1,16 @@
 #!/bin/sh
 # cpack -G DEB makes calculator_<version>_<arch>.deb whose control fields are
 # ours and whose Depends names the package of every shared library that its
-# programs load, as dpkg-shlibdeps works them out.
-# Usage: check_deb.sh BUILD_DIR CONFIG VERSION
+# programs load, as dpkg-shlibdeps works them out. The Debian changelog's
+# newest entry is the version being built.
+# Usage: check_deb.sh BUILD_DIR CONFIG VERSION CHANGELOG
 set -u
 build=$1
 config=$2
 version=$3
+changelog=$4
 
-for tool in cpack dpkg-deb dpkg-shlibdeps dpkg file objdump ldd; do
+for tool in cpack dpkg-deb dpkg-shlibdeps dpkg-parsechangelog dpkg file objdump ldd; do
     command -v "$tool" >/dev/null 2>&1 || { echo "$tool not installed"; exit 77; }
 done
 
@@ -60,5 +62,11 @@ for program in "$work"/root/usr/bin/*; do
         fi
     done
 done
+newest=$(dpkg-parsechangelog -l "$changelog" -S Version)
+if [ "$newest" != "$version" ]; then
+    echo "the newest entry in $changelog is $newest, the project is $version: add an entry"
+    status=1
+fi
+
 [ "$programs" -gt 0 ] || { echo "the package holds no programs"; status=1; }
 exit $status

@@ -24,6 +24,7 @@ fi
     [ "$have_calculator" = 1 ] && echo /usr/bin/calculator
     [ "$have_calc_eval" = 1 ] && echo /usr/bin/calc-eval
     echo "/usr/share/applications/$app_id.desktop"
+    echo "/usr/share/doc/calculator/changelog"
     echo "/usr/share/doc/calculator/copyright"
     echo "/usr/share/icons/hicolor/128x128/apps/$app_id.png"
     echo "/usr/share/icons/hicolor/48x48/apps/$app_id.png"
@@ -31,8 +32,8 @@ fi
     echo "/usr/share/man/man1/calc-eval.1"
     echo "/usr/share/metainfo/$app_id.metainfo.xml"
 } | sort > "$expected"
-# The manual may go in compressed or not.
-(cd "$destdir" && find . ! -type d | sed 's|^\.||; s|\.1\.gz$|.1|') | sort > "$actual"
+# The manual and the changelog may go in compressed or not.
+(cd "$destdir" && find . ! -type d | sed 's|^\.||; s|\.gz$||') | sort > "$actual"
 
 status=0
 if ! cmp -s "$expected" "$actual"; then
