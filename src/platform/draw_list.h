@@ -1,0 +1,78 @@
+/*
+ * The draw list: one frame's drawing, recorded as vertices and operations.
+ *
+ * Every draw call of a frame adds to the list; EndDrawing renders the whole
+ * list in one go, and only when it differs from the list that was presented
+ * last (or the window needs a repaint). The list holds window pixels: a
+ * rectangle's quad covers exactly the pixel centres it fills.
+ */
+#ifndef CALC_DRAW_LIST_H
+#define CALC_DRAW_LIST_H
+
+#include "raylib.h"
+
+#include <cstdint>
+#include <vector>
+
+// One corner of a quad: position in window pixels, texel position in the
+// glyph atlas, the atlas box the texel is clamped to, and the colour.
+struct DrawVertex {
+    float x, y;
+    float u, v;
+    int16_t box[4];  // left, top, right, bottom texel, inclusive
+    uint8_t color[4];
+};
+
+struct DrawClip {
+    bool active;
+    int x, y, width, height;
+};
+
+enum DrawOpKind {
+    DRAW_OP_CLEAR,
+    DRAW_OP_TRIANGLES,
+};
+
+struct DrawOp {
+    DrawOpKind kind;
+    DrawClip clip;
+    Color color;        // DRAW_OP_CLEAR
+    int firstVertex;    // DRAW_OP_TRIANGLES
+    int vertexCount;    // DRAW_OP_TRIANGLES
+};
+
+// Where a solid quad samples the atlas (a texel that is always set).
+struct AtlasTexel {
+    int16_t u, v;
+};
+
+struct DrawList {
+    std::vector<DrawVertex> vertices;
+    std::vector<DrawOp> ops;
+    DrawClip clip;
+    int viewWidth, viewHeight;
+};
+
+// Empties the list for a frame drawn into a view of the given size.
+void DrawListReset(DrawList *list, int viewWidth, int viewHeight);
+
+void DrawListClear(DrawList *list, Color color);
+void DrawListSetClip(DrawList *list, DrawClip clip);
+
+// A quad from (x0, y0) to (x1, y1) sampling texels (u0, v0) to (u1, v1),
+// clamped to the inclusive texel box.
+void DrawListAddQuad(DrawList *list, float x0, float y0, float x1, float y1, float u0, float v0,
+                     float u1, float v1, const int16_t box[4], Color color);
+
+// The pixels [x, x+w) x [y, y+h); nothing when w or h is 0 or less.
+void DrawListAddRectangle(DrawList *list, AtlasTexel solid, int x, int y, int width, int height,
+                          Color color);
+
+// The rectangle's edge pixels, each pixel covered once.
+void DrawListAddRectangleLines(DrawList *list, AtlasTexel solid, int x, int y, int width,
+                               int height, Color color);
+
+// Same view, same operations, same vertices: the same pixels.
+bool DrawListsEqual(const DrawList &a, const DrawList &b);
+
+#endif

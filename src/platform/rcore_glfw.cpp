@@ -1,0 +1,384 @@
+/*
+ * Our raylib layer on GLFW 3.3 and OpenGL 3.3 core: window, time, input and
+ * drawing.
+ *
+ * Input is gathered by GLFW's callbacks into per-frame queues while EndDrawing
+ * waits out the frame, so nothing typed between two frames is lost. Drawing is
+ * recorded into a draw list; EndDrawing renders and presents it only when it
+ * differs from the frame presented last or the window needs a repaint, so an
+ * unchanging screen costs next to nothing.
+ */
+#include "raylib.h"
+
+#include "draw_list.h"
+#include "gl_renderer.h"
+#include "glyph_atlas.h"
+
+#include <GLFW/glfw3.h>
+
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+constexpr int INPUT_QUEUE_CAPACITY = 512;
+constexpr int KEY_COUNT = 512;
+constexpr int MOUSE_BUTTON_COUNT = 8;
+
+// A bounded first-in first-out queue of codes; what does not fit is dropped.
+struct CodeQueue {
+    int codes[INPUT_QUEUE_CAPACITY];
+    int count;
+    int next;
+};
+
+void QueuePush(CodeQueue *queue, int code)
+{
+    if (queue->count < INPUT_QUEUE_CAPACITY) queue->codes[queue->count++] = code;
+}
+
+int QueuePop(CodeQueue *queue)
+{
+    if (queue->next >= queue->count) return 0;
+    return queue->codes[queue->next++];
+}
+
+// What one frame received: filled by the callbacks, read by the app.
+struct FrameInput {
+    CodeQueue chars;
+    CodeQueue keys;
+    bool keyRepeated[KEY_COUNT];
+    bool buttonPressed[MOUSE_BUTTON_COUNT];
+};
+
+struct Layer {
+    unsigned int configFlags;
+    int minWidth, minHeight;  // 0: none asked for
+    double targetFrameTime;   // 0: no pacing
+    GLFWwindow *window;
+    bool ready;
+    double nextFrameTime;
+    int screenWidth, screenHeight;
+    int framebufferWidth, framebufferHeight;
+    bool repaintNeeded;
+    FrameInput input;
+    bool buttonDown[MOUSE_BUTTON_COUNT];
+    Vector2 mouse;
+    GlRenderer renderer;
+    GlyphAtlas atlas;
+    DrawList frame;      // being recorded
+    DrawList presented;  // on the screen
+};
+
+Layer layer;
+
+void Info(const char *what, const char *detail)
+{
+    std::printf("INFO: %s%s\n", what, detail != nullptr ? detail : "");
+    std::fflush(stdout);
+}
+
+void InfoSize(const char *what, int width, int height)
+{
+    std::printf("INFO: %s: %i x %i\n", what, width, height);
+    std::fflush(stdout);
+}
+
+// GLFW reports its errors through return values too; the callback keeps it quiet.
+void OnGlfwError(int, const char *) {}
+
+void OnKey(GLFWwindow *window, int key, int, int action, int)
+{
+    if (key < 0 || key >= KEY_COUNT) return;
+    if (action == GLFW_PRESS) {
+        QueuePush(&layer.input.keys, key);
+        if (key == KEY_ESCAPE) glfwSetWindowShouldClose(window, GLFW_TRUE);
+    } else if (action == GLFW_REPEAT) {
+        layer.input.keyRepeated[key] = true;
+    }
+}
+
+void OnChar(GLFWwindow *, unsigned int codepoint)
+{
+    QueuePush(&layer.input.chars, static_cast<int>(codepoint));
+}
+
+void OnMouseButton(GLFWwindow *, int button, int action, int)
+{
+    if (button < 0 || button >= MOUSE_BUTTON_COUNT) return;
+    if (action == GLFW_PRESS) {
+        layer.input.buttonPressed[button] = true;
+        layer.buttonDown[button] = true;
+    } else if (action == GLFW_RELEASE) {
+        layer.buttonDown[button] = false;
+    }
+}
+
+void OnCursorPos(GLFWwindow *, double x, double y)
+{
+    layer.mouse = Vector2{static_cast<float>(x), static_cast<float>(y)};
+}
+
+void OnWindowSize(GLFWwindow *, int width, int height)
+{
+    layer.screenWidth = width;
+    layer.screenHeight = height;
+    layer.repaintNeeded = true;
+}
+
+void OnFramebufferSize(GLFWwindow *, int width, int height)
+{
+    layer.framebufferWidth = width;
+    layer.framebufferHeight = height;
+    layer.repaintNeeded = true;
+}
+
+void OnWindowRefresh(GLFWwindow *)
+{
+    layer.repaintNeeded = true;
+}
+
+void InstallCallbacks(GLFWwindow *window)
+{
+    glfwSetKeyCallback(window, OnKey);
+    glfwSetCharCallback(window, OnChar);
+    glfwSetMouseButtonCallback(window, OnMouseButton);
+    glfwSetCursorPosCallback(window, OnCursorPos);
+    glfwSetWindowSizeCallback(window, OnWindowSize);
+    glfwSetFramebufferSizeCallback(window, OnFramebufferSize);
+    glfwSetWindowRefreshCallback(window, OnWindowRefresh);
+}
+
+void ApplyMinSize()
+{
+    if (layer.window == nullptr || layer.minWidth <= 0 || layer.minHeight <= 0) return;
+    glfwSetWindowSizeLimits(layer.window, layer.minWidth, layer.minHeight, GLFW_DONT_CARE, GLFW_DONT_CARE);
+}
+
+GLFWwindow *CreateWindow(int width, int height, const char *title)
+{
+    glfwDefaultWindowHints();
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+    glfwWindowHint(GLFW_RESIZABLE, (layer.configFlags & FLAG_WINDOW_RESIZABLE) ? GLFW_TRUE : GLFW_FALSE);
+    glfwWindowHint(GLFW_DEPTH_BITS, 0);
+    glfwWindowHint(GLFW_STENCIL_BITS, 0);
+    glfwWindowHintString(GLFW_X11_CLASS_NAME, "io.github.exactcalc.Calculator");
+    glfwWindowHintString(GLFW_X11_INSTANCE_NAME, "calculator");
+    if (width < 1) width = 1;
+    if (height < 1) height = 1;
+    return glfwCreateWindow(width, height, title != nullptr ? title : "", nullptr, nullptr);
+}
+
+void ResetFrameInput()
+{
+    layer.input.chars.count = 0;
+    layer.input.chars.next = 0;
+    layer.input.keys.count = 0;
+    layer.input.keys.next = 0;
+    std::memset(layer.input.keyRepeated, 0, sizeof layer.input.keyRepeated);
+    std::memset(layer.input.buttonPressed, 0, sizeof layer.input.buttonPressed);
+}
+
+// Sleeps in GLFW's event wait until the frame's deadline, handling input as it comes.
+void WaitForNextFrame()
+{
+    if (layer.targetFrameTime > 0.0) {
+        double now = glfwGetTime();
+        layer.nextFrameTime += layer.targetFrameTime;
+        // A late frame starts the schedule afresh instead of rushing to catch up.
+        if (layer.nextFrameTime < now) layer.nextFrameTime = now;
+        while ((now = glfwGetTime()) < layer.nextFrameTime) {
+            glfwWaitEventsTimeout(layer.nextFrameTime - now);
+        }
+    }
+    glfwPollEvents();
+}
+
+// Renders and swaps when the frame differs from what is on the screen.
+void PresentIfChanged()
+{
+    if (layer.framebufferWidth <= 0 || layer.framebufferHeight <= 0) return;
+    if (!layer.repaintNeeded && DrawListsEqual(layer.frame, layer.presented)) return;
+    RenderDrawList(&layer.renderer, layer.frame, layer.framebufferWidth, layer.framebufferHeight);
+    glfwSwapBuffers(layer.window);
+    layer.repaintNeeded = false;
+    std::swap(layer.frame, layer.presented);
+}
+
+}  // namespace
+
+void SetConfigFlags(unsigned int flags)
+{
+    layer.configFlags = flags;
+}
+
+void InitWindow(int width, int height, const char *title)
+{
+    if (layer.ready) return;
+    glfwSetErrorCallback(OnGlfwError);
+    if (glfwInit() != GLFW_TRUE) return;
+    GLFWwindow *window = CreateWindow(width, height, title);
+    if (window == nullptr) {
+        glfwTerminate();
+        return;
+    }
+    glfwMakeContextCurrent(window);
+    glfwSwapInterval(0);  // EndDrawing paces the frames itself
+    BuildGlyphAtlas(&layer.atlas);
+    if (!CreateGlRenderer(&layer.renderer, glfwGetProcAddress, layer.atlas)) {
+        DestroyGlRenderer(&layer.renderer);
+        glfwDestroyWindow(window);
+        glfwTerminate();
+        return;
+    }
+    layer.window = window;
+    layer.ready = true;
+    InstallCallbacks(window);
+    glfwGetWindowSize(window, &layer.screenWidth, &layer.screenHeight);
+    glfwGetFramebufferSize(window, &layer.framebufferWidth, &layer.framebufferHeight);
+    double mouseX = 0.0, mouseY = 0.0;
+    glfwGetCursorPos(window, &mouseX, &mouseY);
+    layer.mouse = Vector2{static_cast<float>(mouseX), static_cast<float>(mouseY)};
+    layer.repaintNeeded = true;
+    ApplyMinSize();
+    DrawListReset(&layer.frame, layer.screenWidth, layer.screenHeight);
+    DrawListReset(&layer.presented, 0, 0);
+    ResetFrameInput();
+    glfwSetTime(0.0);
+    layer.nextFrameTime = 0.0;
+
+    InfoSize("DISPLAY: Window created", layer.screenWidth, layer.screenHeight);
+    Info("GL: Renderer: ", reinterpret_cast<const char *>(layer.renderer.gl.GetString(GL_RENDERER)));
+    Info("GL: Version: ", reinterpret_cast<const char *>(layer.renderer.gl.GetString(GL_VERSION)));
+}
+
+bool IsWindowReady(void)
+{
+    return layer.ready;
+}
+
+bool WindowShouldClose(void)
+{
+    if (!layer.ready) return true;
+    return glfwWindowShouldClose(layer.window) == GLFW_TRUE;
+}
+
+void CloseWindow(void)
+{
+    if (!layer.ready) return;
+    DestroyGlRenderer(&layer.renderer);
+    glfwDestroyWindow(layer.window);
+    glfwTerminate();
+    layer.window = nullptr;
+    layer.ready = false;
+    Info("Window closed successfully", nullptr);
+}
+
+void SetWindowMinSize(int width, int height)
+{
+    layer.minWidth = width;
+    layer.minHeight = height;
+    ApplyMinSize();
+}
+
+int GetScreenWidth(void)
+{
+    return layer.screenWidth;
+}
+
+int GetScreenHeight(void)
+{
+    return layer.screenHeight;
+}
+
+void SetTargetFPS(int fps)
+{
+    layer.targetFrameTime = fps > 0 ? 1.0 / static_cast<double>(fps) : 0.0;
+    if (layer.ready) layer.nextFrameTime = glfwGetTime();
+}
+
+double GetTime(void)
+{
+    if (!layer.ready) return 0.0;
+    return glfwGetTime();
+}
+
+void BeginDrawing(void)
+{
+    DrawListReset(&layer.frame, layer.screenWidth, layer.screenHeight);
+}
+
+void EndDrawing(void)
+{
+    if (!layer.ready) return;
+    PresentIfChanged();
+    ResetFrameInput();
+    WaitForNextFrame();
+}
+
+void ClearBackground(Color color)
+{
+    DrawListClear(&layer.frame, color);
+}
+
+void BeginScissorMode(int x, int y, int width, int height)
+{
+    DrawListSetClip(&layer.frame, DrawClip{true, x, y, width, height});
+}
+
+void EndScissorMode(void)
+{
+    DrawListSetClip(&layer.frame, DrawClip{false, 0, 0, 0, 0});
+}
+
+int GetCharPressed(void)
+{
+    return QueuePop(&layer.input.chars);
+}
+
+int GetKeyPressed(void)
+{
+    return QueuePop(&layer.input.keys);
+}
+
+bool IsKeyPressedRepeat(int key)
+{
+    if (key < 0 || key >= KEY_COUNT) return false;
+    return layer.input.keyRepeated[key];
+}
+
+bool IsMouseButtonPressed(int button)
+{
+    if (button < 0 || button >= MOUSE_BUTTON_COUNT) return false;
+    return layer.input.buttonPressed[button];
+}
+
+bool IsMouseButtonDown(int button)
+{
+    if (button < 0 || button >= MOUSE_BUTTON_COUNT) return false;
+    return layer.buttonDown[button];
+}
+
+Vector2 GetMousePosition(void)
+{
+    return layer.mouse;
+}
+
+void DrawRectangle(int posX, int posY, int width, int height, Color color)
+{
+    DrawListAddRectangle(&layer.frame, layer.atlas.solid, posX, posY, width, height, color);
+}
+
+void DrawRectangleLines(int posX, int posY, int width, int height, Color color)
+{
+    DrawListAddRectangleLines(&layer.frame, layer.atlas.solid, posX, posY, width, height, color);
+}
+
+void DrawText(const char *text, int posX, int posY, int fontSize, Color color)
+{
+    DrawListAddText(&layer.frame, layer.atlas, text, posX, posY, fontSize, color);
+}
