@@ -13,6 +13,7 @@ set(calc_data ${PROJECT_SOURCE_DIR}/data)
 set(calc_desktop ${calc_data}/${CALC_APP_ID}.desktop)
 set(calc_metainfo ${calc_data}/${CALC_APP_ID}.metainfo.xml)
 set(calc_manpage ${PROJECT_SOURCE_DIR}/man/calc-eval.1)
+set(calc_app_manpage ${PROJECT_SOURCE_DIR}/man/calculator.1)
 
 # The binaries go in from their own folders: src/app installs `calculator`
 # (when a window layer exists) and tools/ installs `calc-eval`.
@@ -47,7 +48,13 @@ function(CalcInstallCompressed source destination)
   endif()
 endfunction()
 
-CalcInstallCompressed(${calc_manpage} ${CMAKE_INSTALL_MANDIR}/man1)
+# Each program's manual goes in with the program.
+if(TARGET calc-eval)
+  CalcInstallCompressed(${calc_manpage} ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
+if(TARGET calculator)
+  CalcInstallCompressed(${calc_app_manpage} ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
 CalcInstallCompressed(${calc_data}/changelog ${CMAKE_INSTALL_DOCDIR})
 
 configure_file(${calc_data}/copyright.in ${PROJECT_BINARY_DIR}/packaging/copyright @ONLY)
@@ -90,7 +97,11 @@ if(BUILD_TESTING)
     COMMAND sh ${calc_install_tests}/check_metainfo.sh ${calc_metainfo} ${CALC_APP_ID}
             ${PROJECT_VERSION} ${CALC_LICENSE})
   add_test(NAME install.manpage
-    COMMAND sh ${calc_install_tests}/check_manpage.sh ${calc_manpage} ${PROJECT_VERSION})
+    COMMAND sh ${calc_install_tests}/check_manpage.sh ${calc_manpage} ${PROJECT_VERSION}
+            NAME SYNOPSIS DESCRIPTION OPTIONS EXPRESSIONS OUTPUT "EXIT STATUS" EXAMPLES)
+  add_test(NAME install.manpage_calculator
+    COMMAND sh ${calc_install_tests}/check_manpage.sh ${calc_app_manpage} ${PROJECT_VERSION}
+            NAME SYNOPSIS DESCRIPTION KEYS "EXIT STATUS")
   # The binaries expected in bin are the ones this build makes.
   add_test(NAME install.layout
     COMMAND sh ${calc_install_tests}/check_install_layout.sh ${PROJECT_BINARY_DIR} $<CONFIG>
@@ -99,7 +110,8 @@ if(BUILD_TESTING)
     COMMAND sh ${calc_install_tests}/check_deb.sh ${PROJECT_BINARY_DIR} $<CONFIG> ${PROJECT_VERSION}
             ${calc_data}/changelog)
   set(calc_install_test_names
-      install.desktop_entry install.metainfo install.manpage install.layout install.deb)
+      install.desktop_entry install.metainfo install.manpage install.manpage_calculator
+      install.layout install.deb)
   if(TARGET calc-eval)
     add_test(NAME install.manpage_examples
       COMMAND sh ${calc_install_tests}/check_manpage_examples.sh ${calc_manpage} $<TARGET_FILE:calc-eval>)

@@ -21,15 +21,14 @@ if ! DESTDIR="$destdir" cmake --install "$build" --config "$config" --prefix /us
 fi
 
 {
-    [ "$have_calculator" = 1 ] && echo /usr/bin/calculator
-    [ "$have_calc_eval" = 1 ] && echo /usr/bin/calc-eval
+    [ "$have_calculator" = 1 ] && printf '%s\n' /usr/bin/calculator /usr/share/man/man1/calculator.1
+    [ "$have_calc_eval" = 1 ] && printf '%s\n' /usr/bin/calc-eval /usr/share/man/man1/calc-eval.1
     echo "/usr/share/applications/$app_id.desktop"
     echo "/usr/share/doc/calculator/changelog"
     echo "/usr/share/doc/calculator/copyright"
     echo "/usr/share/icons/hicolor/128x128/apps/$app_id.png"
     echo "/usr/share/icons/hicolor/48x48/apps/$app_id.png"
     echo "/usr/share/icons/hicolor/scalable/apps/$app_id.svg"
-    echo "/usr/share/man/man1/calc-eval.1"
     echo "/usr/share/metainfo/$app_id.metainfo.xml"
 } | sort > "$expected"
 # The manual and the changelog may go in compressed or not.
