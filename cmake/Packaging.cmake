@@ -1,5 +1,5 @@
 # Installation and packaging: the binaries, the desktop entry, icons, AppStream
-# metainfo and the calc-eval manual in the freedesktop layout (GNUInstallDirs),
+# metainfo and the manual pages in the freedesktop layout (GNUInstallDirs),
 # a Debian package through CPack, and the tests that check all of them.
 # Included last from the top-level CMakeLists.txt, once every target exists.
 
