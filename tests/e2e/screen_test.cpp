@@ -169,9 +169,25 @@ TEST_F(ScreenTest, StartScreenShowsTheKeypadGridAndABlinkingCaret)
 // lands in a frame of its own.
 TEST_F(ScreenTest, KeypadClicksBuildAndEvaluateAnExpression)
 {
+    // "7" held down for several frames: pressed fill, and one 7 only.
     xh::Image frame;
-    int right = -1;
-    for (int key : {screen::KEY_SEVEN, screen::KEY_PLUS, screen::KEY_EIGHT}) {
+    Box seven = screen::GridCell(screen::WIDTH, screen::HEIGHT, screen::KEY_SEVEN);
+    ASSERT_TRUE(xh::MoveMouse(server.display, run.window, seven.x + seven.width / 2, seven.y + seven.height / 2));
+    ASSERT_TRUE(xh::PressButton(server.display, 1));
+    ASSERT_TRUE(screen::AwaitFrame(
+        server, run,
+        [seven](const xh::Image &image) {
+            return xh::RegionIs(image, seven.x + 1, seven.y + 1, seven.width - 2, 10, screen::PRESSED) &&
+                   screen::GlyphRuns(image).size() == 1;
+        },
+        &frame, "the pressed 7 and its character"));
+    xh::SleepMs(100);
+    ASSERT_TRUE(xh::GrabWindow(server.display, run.window, &frame));
+    ASSERT_TRUE(xh::ReleaseButton(server.display, 1));
+    EXPECT_EQ(screen::GlyphRuns(frame).size(), 1u) << "holding the button repeated its action";
+    int right = screen::GlyphRuns(frame).back().last;
+
+    for (int key : {screen::KEY_PLUS, screen::KEY_EIGHT}) {
         SCOPED_TRACE("button " + std::to_string(key));
         ASSERT_TRUE(screen::ClickKeypad(server, run, key));
         auto grown = [right](const xh::Image &image) {
