@@ -70,7 +70,10 @@ int main(int argc, char **argv)
 {
     std::string folder = argc > 1 ? argv[1] : CALC_DOCS_DIR;
     xh::XServer server;
-    if (!xh::StartXServer(&server)) return Fail("no Xvfb: " + xh::LastError()) ? 0 : 1;
+    if (!xh::StartXServer(&server)) {
+        Fail("no Xvfb: " + xh::LastError());
+        return 1;
+    }
     bool made = MakeScreenshots(server, folder);
     xh::StopXServer(&server);
     return made ? 0 : 1;
