@@ -115,12 +115,12 @@ bool CpuOver(pid_t pid, double seconds, const std::function<void(double)> &durin
 // One run: start, first frame, memory, idling, moving, Escape.
 bool MeasureRun(const xh::XServer &server, const Options &options, RunFigures *figures)
 {
-    xh::LaunchSpec spec;
-    spec.argv = {options.calculator};
-    spec.display = server.name;
+    xh::LaunchSpec launch;
+    launch.argv = {options.calculator};
+    launch.display = server.name;
     xh::ChildProcess child;
     xh::XWindow window = 0;
-    bool ok = xh::Launch(spec, &child) || Complain("launch");
+    bool ok = xh::Launch(launch, &child) || Complain("launch");
     ok = ok && MeasureFirstFrame(server, &child, &window, &figures->windowMs, &figures->firstFrameMs);
     xh::WindowGeometry geometry;
     ok = ok && (xh::GetWindowGeometry(server.display, window, &geometry) || Complain("geometry"));
@@ -163,13 +163,13 @@ bool MeasureRun(const xh::XServer &server, const Options &options, RunFigures *f
 // A run to warm the caches (the binary, Mesa's shader cache, fonts): only the start.
 bool WarmUp(const xh::XServer &server, const Options &options)
 {
-    xh::LaunchSpec spec;
-    spec.argv = {options.calculator};
-    spec.display = server.name;
+    xh::LaunchSpec launch;
+    launch.argv = {options.calculator};
+    launch.display = server.name;
     xh::ChildProcess child;
     xh::XWindow window = 0;
     double windowMs = 0, ms = 0;
-    bool ok = (xh::Launch(spec, &child) || Complain("launch")) &&
+    bool ok = (xh::Launch(launch, &child) || Complain("launch")) &&
               MeasureFirstFrame(server, &child, &window, &windowMs, &ms);
     ok = ok && xh::RequestClose(server.display, window);
     xh::ExitStatus status;

@@ -49,13 +49,13 @@ inline testing::AssertionResult LaunchCalculator(const xh::XServer &server, Calc
                                                  const std::vector<std::string> &arguments = {},
                                                  const std::string &cwd = "")
 {
-    xh::LaunchSpec spec;
-    spec.argv.push_back(CALC_CALCULATOR_PATH);
-    spec.argv.insert(spec.argv.end(), arguments.begin(), arguments.end());
-    spec.display = server.name;
-    spec.cwd = cwd;
-    spec.extraEnv = {CHILD_LSAN_OPTIONS};
-    if (!xh::Launch(spec, &run->child)) return testing::AssertionFailure() << xh::LastError();
+    xh::LaunchSpec launch;
+    launch.argv.push_back(CALC_CALCULATOR_PATH);
+    launch.argv.insert(launch.argv.end(), arguments.begin(), arguments.end());
+    launch.display = server.name;
+    launch.cwd = cwd;
+    launch.extraEnv = {CHILD_LSAN_OPTIONS};
+    if (!xh::Launch(launch, &run->child)) return testing::AssertionFailure() << xh::LastError();
     return testing::AssertionSuccess();
 }
 

@@ -194,19 +194,19 @@ protected:
 
 TEST_P(NoDisplayTest, ExitsOneWithOneLineOnStderr)
 {
-    xh::LaunchSpec spec;
-    spec.argv = {CALC_CALCULATOR_PATH};
-    spec.removeEnv = {"WAYLAND_DISPLAY"};
-    spec.extraEnv = {e2e::CHILD_LSAN_OPTIONS};
+    xh::LaunchSpec launch;
+    launch.argv = {CALC_CALCULATOR_PATH};
+    launch.removeEnv = {"WAYLAND_DISPLAY"};
+    launch.extraEnv = {e2e::CHILD_LSAN_OPTIONS};
     if (!GetParam().unsetDisplay) {
         // A display number with no server socket.
         int number = 6000;
         struct stat info;
         while (stat(("/tmp/.X11-unix/X" + std::to_string(number)).c_str(), &info) == 0) ++number;
-        spec.display = ":";
-        spec.display += std::to_string(number);
+        launch.display = ":";
+        launch.display += std::to_string(number);
     }
-    ASSERT_TRUE(xh::Launch(spec, &child)) << xh::LastError();
+    ASSERT_TRUE(xh::Launch(launch, &child)) << xh::LastError();
     xh::ExitStatus status;
     ASSERT_TRUE(xh::WaitForExit(&child, e2e::EXIT_TIMEOUT_S, &status)) << xh::LastError();
     EXPECT_TRUE(status.exited) << "ended by signal " << status.signal;

@@ -405,10 +405,10 @@ void StopXServer(XServer *server)
     }
 }
 
-bool Launch(const LaunchSpec &spec, ChildProcess *child)
+bool Launch(const LaunchSpec &launch, ChildProcess *child)
 {
     *child = ChildProcess{};
-    if (spec.argv.empty()) return Fail("Launch: no program given");
+    if (launch.argv.empty()) return Fail("Launch: no program given");
     if (!NewScratchFile("stdout", &child->stdoutPath) || !NewScratchFile("stderr", &child->stderrPath)) return false;
 
     // Everything the child needs is built before the fork.
@@ -418,10 +418,10 @@ bool Launch(const LaunchSpec &spec, ChildProcess *child)
         size_t nameLength = eq != nullptr ? static_cast<size_t>(eq - entry) : std::strlen(entry);
         std::string name(entry, nameLength);
         if (name == "DISPLAY") return true;
-        for (const std::string &removed : spec.removeEnv) {
+        for (const std::string &removed : launch.removeEnv) {
             if (removed == name) return true;
         }
-        for (const std::string &extra : spec.extraEnv) {
+        for (const std::string &extra : launch.extraEnv) {
             if (extra.compare(0, nameLength + 1, name + "=") == 0) return true;
         }
         return false;
@@ -429,10 +429,10 @@ bool Launch(const LaunchSpec &spec, ChildProcess *child)
     for (char **e = environ; *e != nullptr; ++e) {
         if (!replaced(*e)) env.push_back(*e);
     }
-    if (!spec.display.empty()) env.push_back("DISPLAY=" + spec.display);
-    for (const std::string &extra : spec.extraEnv) env.push_back(extra);
+    if (!launch.display.empty()) env.push_back("DISPLAY=" + launch.display);
+    for (const std::string &extra : launch.extraEnv) env.push_back(extra);
     std::vector<char *> argvPointers, envPointers;
-    for (const std::string &a : spec.argv) argvPointers.push_back(const_cast<char *>(a.c_str()));
+    for (const std::string &a : launch.argv) argvPointers.push_back(const_cast<char *>(a.c_str()));
     argvPointers.push_back(nullptr);
     for (const std::string &e : env) envPointers.push_back(const_cast<char *>(e.c_str()));
     envPointers.push_back(nullptr);
@@ -451,7 +451,7 @@ bool Launch(const LaunchSpec &spec, ChildProcess *child)
     if (pid == 0) {
         close(fds[0]);
         PrepareChild(parent, child->stdoutPath, child->stderrPath);
-        if (!spec.cwd.empty() && chdir(spec.cwd.c_str()) != 0) {
+        if (!launch.cwd.empty() && chdir(launch.cwd.c_str()) != 0) {
             int e = errno;
             (void)!write(fds[1], &e, sizeof e);
             _exit(127);
@@ -474,7 +474,7 @@ bool Launch(const LaunchSpec &spec, ChildProcess *child)
         waitpid(pid, nullptr, 0);
         ForgetChild(pid);
         child->reaped = true;
-        return Fail("cannot start " + spec.argv[0] + ": " + strerror(childErrno));
+        return Fail("cannot start " + launch.argv[0] + ": " + strerror(childErrno));
     }
     return true;
 }

@@ -108,8 +108,8 @@ bool StartXServer(XServer *server, int width = 1280, int height = 1024, double t
 void StopXServer(XServer *server);
 
 // Processes. The child gets the harness's environment with DISPLAY set as the
-// spec says, stdin from /dev/null, and stdout and stderr in fresh files.
-bool Launch(const LaunchSpec &spec, ChildProcess *child);
+// launch options say, stdin from /dev/null, and stdout and stderr in fresh files.
+bool Launch(const LaunchSpec &launch, ChildProcess *child);
 // False on timeout (the child keeps running; KillChild ends it).
 bool WaitForExit(ChildProcess *child, double timeoutSeconds, ExitStatus *status);
 bool IsRunning(ChildProcess *child);
