@@ -58,6 +58,7 @@ struct Layer {
     double targetFrameTime;   // 0: no pacing
     GLFWwindow *window;
     bool ready;
+    bool shown;
     double nextFrameTime;
     int screenWidth, screenHeight;
     int framebufferWidth, framebufferHeight;
@@ -156,9 +157,12 @@ void ApplyMinSize()
     glfwSetWindowSizeLimits(layer.window, layer.minWidth, layer.minHeight, GLFW_DONT_CARE, GLFW_DONT_CARE);
 }
 
-GLFWwindow *CreateWindow(int width, int height, const char *title)
+// The window starts hidden and is shown with its first frame (PresentIfChanged).
+GLFWwindow *CreateWindow(int width, int height, const char *title, int contextApi)
 {
     glfwDefaultWindowHints();
+    glfwWindowHint(GLFW_CONTEXT_CREATION_API, contextApi);
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
@@ -171,6 +175,22 @@ GLFWwindow *CreateWindow(int width, int height, const char *title)
     if (width < 1) width = 1;
     if (height < 1) height = 1;
     return glfwCreateWindow(width, height, title != nullptr ? title : "", nullptr, nullptr);
+}
+
+// A window whose context runs our renderer, through the given context API; null when either fails.
+GLFWwindow *OpenGlWindow(int width, int height, const char *title, int contextApi)
+{
+    GLFWwindow *window = CreateWindow(width, height, title, contextApi);
+    if (window == nullptr) return nullptr;
+    glfwMakeContextCurrent(window);
+    glfwSwapInterval(0);  // EndDrawing paces the frames itself
+    if (!CreateGlRenderer(&layer.renderer, glfwGetProcAddress, layer.atlas)) {
+        DestroyGlRenderer(&layer.renderer);
+        glfwMakeContextCurrent(nullptr);
+        glfwDestroyWindow(window);
+        return nullptr;
+    }
+    return window;
 }
 
 void ResetFrameInput()
@@ -204,6 +224,11 @@ void PresentIfChanged()
     if (layer.framebufferWidth <= 0 || layer.framebufferHeight <= 0) return;
     if (!layer.repaintNeeded && DrawListsEqual(layer.frame, layer.presented)) return;
     RenderDrawList(&layer.renderer, layer.frame, layer.framebufferWidth, layer.framebufferHeight);
+    // Mapped only now, so the window appears with this frame rather than blank.
+    if (!layer.shown) {
+        glfwShowWindow(layer.window);
+        layer.shown = true;
+    }
     glfwSwapBuffers(layer.window);
     layer.repaintNeeded = false;
     std::swap(layer.frame, layer.presented);
@@ -221,22 +246,18 @@ void InitWindow(int width, int height, const char *title)
     if (layer.ready) return;
     glfwSetErrorCallback(OnGlfwError);
     if (glfwInit() != GLFW_TRUE) return;
-    GLFWwindow *window = CreateWindow(width, height, title);
-    if (window == nullptr) {
-        glfwTerminate();
-        return;
-    }
-    glfwMakeContextCurrent(window);
-    glfwSwapInterval(0);  // EndDrawing paces the frames itself
     BuildGlyphAtlas(&layer.atlas);
-    if (!CreateGlRenderer(&layer.renderer, glfwGetProcAddress, layer.atlas)) {
-        DestroyGlRenderer(&layer.renderer);
-        glfwDestroyWindow(window);
+    // EGL skips GLX's fetch of every framebuffer config the server offers (tens of
+    // milliseconds under Xvfb); GLX remains for systems without a working libEGL.
+    GLFWwindow *window = OpenGlWindow(width, height, title, GLFW_EGL_CONTEXT_API);
+    if (window == nullptr) window = OpenGlWindow(width, height, title, GLFW_NATIVE_CONTEXT_API);
+    if (window == nullptr) {
         glfwTerminate();
         return;
     }
     layer.window = window;
     layer.ready = true;
+    layer.shown = false;
     InstallCallbacks(window);
     glfwGetWindowSize(window, &layer.screenWidth, &layer.screenHeight);
     glfwGetFramebufferSize(window, &layer.framebufferWidth, &layer.framebufferHeight);

@@ -131,12 +131,14 @@ protected:
     }
 
     // Starts the probe and waits until its first frame is on the screen.
-    testing::AssertionResult Open(const std::string &scene, const std::string &cwd = "")
+    testing::AssertionResult Open(const std::string &scene, const std::string &cwd = "",
+                                  const std::vector<std::string> &extraEnv = {})
     {
         xh::LaunchSpec spec;
         spec.argv = {CALC_LAYER_PROBE_PATH, scene};
         spec.display = server->name;
         spec.cwd = cwd;
+        spec.extraEnv = extraEnv;
         if (!xh::Launch(spec, &run.child)) return testing::AssertionFailure() << xh::LastError();
         if (!xh::FindWindowByTitle(server->display, "Layer probe", START_TIMEOUT_S, &run.window) ||
             !xh::FocusWindow(server->display, run.window)) {
@@ -415,6 +417,21 @@ TEST_F(LayerWindow, CloseButtonEndsItWithOnlyInfoOutputAndNoFiles)
         renderer = renderer || line.find("GL: Renderer: ") != std::string::npos;
     }
     EXPECT_TRUE(renderer);
+}
+
+// With no EGL vendor library to load, libEGL has no display to offer: the
+// layer must open its window through GLX instead.
+TEST_F(LayerWindow, WithoutEglTheWindowOpensThroughGlx)
+{
+    ASSERT_TRUE(Open("shapes", "", {"__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent/egl-vendor.json"}));
+    const xh::Image image = Grab();
+    EXPECT_TRUE(xh::RegionIs(image, 10, 10, 30, 20, RED));
+    EXPECT_TRUE(xh::RegionIs(image, 50, 10, 30, 1, GREEN));
+    EXPECT_EQ(xh::PixelAt(image, 120, 20), BACKGROUND);
+    ASSERT_TRUE(CloseWithEscape(nullptr));
+    for (const std::string &line : xh::SplitLines(xh::ChildStdout(run.child))) {
+        EXPECT_EQ(line.rfind("INFO: ", 0), 0u) << line;
+    }
 }
 
 TEST_F(LayerWindow, FramesArePacedToSixtyASecond)
