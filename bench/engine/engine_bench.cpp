@@ -84,6 +84,9 @@ std::vector<BenchCase> LongCases()
         {"roots past the limit", Repeat("9E15sqr1E99", "+", LONG_LENGTH), ""},
         {"roots past the limit from ans", Repeat("anssqr1E99", "+", LONG_LENGTH), "9e+15"},
         {"roots stalling", Repeat("sqr7E20", "+", LONG_LENGTH), ""},
+        // The slowest per character found by a search over NsqrM! and NsqrXEp:
+        // thousands of steps far above the root before converging in time.
+        {"roots ending near the limit", Repeat("96sqr40!", "+", LONG_LENGTH), ""},
         {"factorials", Repeat("60!", "+", LONG_LENGTH), ""},
         {"logarithms", Repeat("7log9", "+", LONG_LENGTH), ""},
         {"powers", Repeat("1.0000001^1E19", "+", LONG_LENGTH), ""},
