@@ -203,6 +203,7 @@ struct FormatCase {
 // Names the case in test listings.
 void PrintTo(const FormatCase &c, std::ostream *os)
 {
+    *os << c.value << " as ";
     PrintQuoted(c.text, os);
 }
 
