@@ -166,7 +166,9 @@ private:
     int Below(int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); }
     bool OneIn(int n) { return Below(n) == 0; }
 
-    // Stand-ins for the display's layout metrics, from the window size.
+    // Knocks the layout metrics off what the display computed, as a resize in
+    // the caret's hidden half leaves them stale: the caret placement and the
+    // display must cope with metrics that lag the window.
     void LayOut()
     {
         state.displayWidth = width;
