@@ -75,4 +75,14 @@ void DrawListAddRectangleLines(DrawList *list, AtlasTexel solid, int x, int y, i
 // Same view, same operations, same vertices: the same pixels.
 bool DrawListsEqual(const DrawList &a, const DrawList &b);
 
+// A box of view pixels, [x, x+width) x [y, y+height); empty when width or height is 0.
+struct DrawRegion {
+    int x, y, width, height;
+};
+
+// The view pixels where rendering next could differ from rendering last: the
+// bounding box of the quads that differ (each cut to its clip), or the whole
+// view when the lists differ in shape, in a clear or in a clip.
+DrawRegion DrawListsDifference(const DrawList &next, const DrawList &last);
+
 #endif

@@ -1,6 +1,7 @@
 /*
- * The OpenGL side of the window layer: one shader, one vertex buffer and the
- * glyph atlas; a draw list is rendered with one draw call per clip change.
+ * The OpenGL side of the window layer: two shaders (solid quads, glyph quads),
+ * one vertex buffer and the glyph atlas; a draw list is rendered with one draw
+ * call per run of quads of one kind under one clip.
  */
 #ifndef CALC_GL_RENDERER_H
 #define CALC_GL_RENDERER_H
@@ -11,19 +12,24 @@
 
 struct GlRenderer {
     GlFunctions gl;
-    GLuint program;
+    GLuint glyphProgram;
+    GLuint solidProgram;
     GLuint vertexArray;
     GLuint vertexBuffer;
     GLuint atlasTexture;
-    GLint viewSizeLocation;
+    GLint glyphViewSizeLocation;
+    GLint solidViewSizeLocation;
+    AtlasTexel solid;  // the texel that marks a quad as a plain fill
 };
 
 // Needs a current OpenGL 3.3 core context; false when anything is missing.
 bool CreateGlRenderer(GlRenderer *renderer, GlLoader loader, const GlyphAtlas &atlas);
 void DestroyGlRenderer(GlRenderer *renderer);
 
-// Renders the list into the framebuffer (which may be scaled against the view).
+// Renders the list into the framebuffer (which may be scaled against the view),
+// touching only the region's framebuffer pixels (counted from the top): inside
+// it the result is that of rendering everything, outside it nothing changes.
 void RenderDrawList(GlRenderer *renderer, const DrawList &list, int framebufferWidth,
-                    int framebufferHeight);
+                    int framebufferHeight, DrawRegion region);
 
 #endif

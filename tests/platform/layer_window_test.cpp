@@ -19,6 +19,9 @@
 #include <string>
 #include <vector>
 
+// After GoogleTest: Xlib's None macro would clash with its internals.
+#include <X11/Xlib.h>
+
 namespace {
 
 constexpr double START_TIMEOUT_S = 10;
@@ -366,6 +369,86 @@ TEST_F(LayerWindow, ChangedFramesArePresented)
     for (xh::Rgb colour : {YELLOW, GREEN, YELLOW, GREEN}) {
         EXPECT_TRUE(xh::WaitForPixels(server->display, run.window, colourIs(colour), 3)) << xh::LastError();
     }
+    ASSERT_TRUE(CloseWithEscape(nullptr));
+}
+
+// Pixels of b that differ from a, outside the box [x, x+w) x [y, y+h); both the same size.
+int DifferencesOutside(const xh::Image &a, const xh::Image &b, int x, int y, int w, int h)
+{
+    int count = 0;
+    for (int row = 0; row < std::min(a.height, b.height); ++row) {
+        for (int column = 0; column < std::min(a.width, b.width); ++column) {
+            if (column >= x && column < x + w && row >= y && row < y + h) continue;
+            if (!(xh::PixelAt(a, column, row) == xh::PixelAt(b, column, row))) ++count;
+        }
+    }
+    return count;
+}
+
+// Maps an unmanaged window over part of another and takes it away again, so
+// the covered part is lost and the window beneath gets an expose.
+bool CoverAndUncover(Display *display, int x, int y, int width, int height)
+{
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = WhitePixel(display, DefaultScreen(display));
+    const Window cover = XCreateWindow(display, DefaultRootWindow(display), x, y, static_cast<unsigned>(width),
+                                       static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                                       CWOverrideRedirect | CWBackPixel, &attributes);
+    if (cover == 0) return false;
+    XMapRaised(display, cover);
+    XSync(display, False);
+    xh::SleepMs(200);
+    XDestroyWindow(display, cover);
+    XSync(display, False);
+    return true;
+}
+
+// The blinking square is drawn alone while the rest stays as the first frame
+// drew it; a resize still brings back every pixel.
+TEST_F(LayerWindow, PartialPresentsKeepTheRestAndResizesRepaintAll)
+{
+    ASSERT_TRUE(Open("blink"));
+    const xh::Image first = Grab();
+    ASSERT_EQ(first.width, 320);
+    const int squareX = 200, squareY = 10, squareSize = 20;
+    auto squareIs = [&](xh::Rgb colour) {
+        return [=](const xh::Image &image) {
+            return image.width == 320 && xh::RegionIs(image, squareX, squareY, squareSize, squareSize, colour);
+        };
+    };
+    for (xh::Rgb colour : {GREEN, YELLOW, GREEN}) {
+        ASSERT_TRUE(xh::WaitForPixels(server->display, run.window, squareIs(colour), 3)) << xh::LastError();
+        const xh::Image now = Grab();
+        EXPECT_TRUE(xh::RegionIs(now, squareX - 1, squareY - 1, squareSize + 2, 1, BACKGROUND)) << "above the square";
+        EXPECT_TRUE(xh::RegionIs(now, squareX + squareSize, squareY, 1, squareSize, BACKGROUND)) << "right of it";
+        EXPECT_EQ(DifferencesOutside(first, now, squareX, squareY, squareSize, squareSize), 0);
+    }
+
+    ASSERT_TRUE(xh::ResizeWindow(server->display, run.window, 360, 230, 5)) << xh::LastError();
+    auto grown = [&](const xh::Image &image) {
+        return image.width == 360 && image.height == 230 &&
+               DifferencesOutside(first, image, squareX, squareY, squareSize, squareSize) == 0 &&
+               xh::RegionIs(image, 320, 0, 40, 230, BACKGROUND) && xh::RegionIs(image, 0, 200, 360, 30, BACKGROUND);
+    };
+    EXPECT_TRUE(xh::WaitForPixels(server->display, run.window, grown, 5)) << "not repainted after a resize";
+    ASSERT_TRUE(CloseWithEscape(nullptr));
+}
+
+// A still scene presents nothing more on its own, so only the expose brings
+// back what a window on top of it hid.
+TEST_F(LayerWindow, ExposeRepaintsWhatWasHidden)
+{
+    ASSERT_TRUE(Open("shapes"));
+    const xh::Image first = Grab();
+    ASSERT_EQ(first.width, 320);
+    xh::WindowGeometry geometry;
+    ASSERT_TRUE(xh::GetWindowGeometry(server->display, run.window, &geometry)) << xh::LastError();
+    ASSERT_TRUE(CoverAndUncover(server->display, geometry.x, geometry.y, 190, 120));
+    auto restored = [&](const xh::Image &image) {
+        return image.width == 320 && DifferencesOutside(first, image, 0, 0, 0, 0) == 0;
+    };
+    EXPECT_TRUE(xh::WaitForPixels(server->display, run.window, restored, 3)) << "not repainted after an expose";
     ASSERT_TRUE(CloseWithEscape(nullptr));
 }
 
