@@ -107,6 +107,53 @@ DrawRegion WholeView(const DrawList &list)
     return DrawRegion{0, 0, std::max(list.viewWidth, 0), std::max(list.viewHeight, 0)};
 }
 
+// One draw of a frame: a clear, or one quad, with the clip it is drawn under.
+struct DrawItem {
+    const DrawOp *op;
+    const DrawVertex *quad;  // null for a clear
+};
+
+std::vector<DrawItem> Items(const DrawList &list)
+{
+    std::vector<DrawItem> items;
+    items.reserve(list.ops.size() + list.vertices.size() / QUAD_VERTICES);
+    for (const DrawOp &op : list.ops) {
+        if (op.kind == DRAW_OP_CLEAR) {
+            items.push_back(DrawItem{&op, nullptr});
+            continue;
+        }
+        for (int first = op.firstVertex; first + QUAD_VERTICES <= op.firstVertex + op.vertexCount;
+             first += QUAD_VERTICES) {
+            items.push_back(DrawItem{&op, &list.vertices[static_cast<size_t>(first)]});
+        }
+    }
+    return items;
+}
+
+bool ItemsEqual(const DrawItem &a, const DrawItem &b)
+{
+    if ((a.quad == nullptr) != (b.quad == nullptr) || !ClipsEqual(a.op->clip, b.op->clip)) return false;
+    if (a.quad == nullptr) return ColorsEqual(a.op->color, b.op->color);
+    return std::memcmp(a.quad, b.quad, QUAD_VERTICES * sizeof(DrawVertex)) == 0;
+}
+
+// The pixels a draw can touch: a quad's box, or all a clear's clip lets through.
+void IncludeItem(Bounds *bounds, const DrawItem &item, const DrawList &list)
+{
+    if (item.quad != nullptr) {
+        IncludeQuad(bounds, item.quad, item.op->clip);
+        return;
+    }
+    const DrawClip &clip = item.op->clip;
+    if (!clip.active) {
+        Include(bounds, 0.0f, 0.0f, static_cast<float>(list.viewWidth), static_cast<float>(list.viewHeight));
+    } else if (clip.width > 0 && clip.height > 0) {
+        Include(bounds, static_cast<float>(clip.x), static_cast<float>(clip.y),
+                static_cast<float>(clip.x) + static_cast<float>(clip.width),
+                static_cast<float>(clip.y) + static_cast<float>(clip.height));
+    }
+}
+
 // The bounds cut to the view, in whole pixels.
 DrawRegion RegionInView(const Bounds &bounds, const DrawList &list)
 {
@@ -204,23 +251,30 @@ bool DrawListsEqual(const DrawList &a, const DrawList &b)
 
 DrawRegion DrawListsDifference(const DrawList &next, const DrawList &last)
 {
-    if (next.viewWidth != last.viewWidth || next.viewHeight != last.viewHeight ||
-        next.ops.size() != last.ops.size() || next.vertices.size() != last.vertices.size()) {
-        return WholeView(next);
+    if (next.viewWidth != last.viewWidth || next.viewHeight != last.viewHeight) return WholeView(next);
+    const std::vector<DrawItem> now = Items(next);
+    const std::vector<DrawItem> before = Items(last);
+    // What both frames share at their start and at their end draws the same
+    // pixels; only the draws in between can make a difference.
+    size_t head = 0;
+    while (head < now.size() && head < before.size() && ItemsEqual(now[head], before[head])) ++head;
+    size_t tail = 0;
+    while (tail < now.size() - head && tail < before.size() - head &&
+           ItemsEqual(now[now.size() - 1 - tail], before[before.size() - 1 - tail])) {
+        ++tail;
     }
+    const size_t nowEnd = now.size() - tail, beforeEnd = before.size() - tail;
     Bounds bounds{};
-    for (size_t i = 0; i < next.ops.size(); ++i) {
-        const DrawOp &op = next.ops[i];
-        if (!OpsEqual(op, last.ops[i])) return WholeView(next);
-        if (op.kind != DRAW_OP_TRIANGLES) continue;
-        for (int first = op.firstVertex; first + QUAD_VERTICES <= op.firstVertex + op.vertexCount;
-             first += QUAD_VERTICES) {
-            const DrawVertex *now = &next.vertices[static_cast<size_t>(first)];
-            const DrawVertex *before = &last.vertices[static_cast<size_t>(first)];
-            if (std::memcmp(now, before, QUAD_VERTICES * sizeof(DrawVertex)) == 0) continue;
-            IncludeQuad(&bounds, now, op.clip);
-            IncludeQuad(&bounds, before, op.clip);
-        }
+    // Draws swapped one for one count only where they differ (a hovered key's
+    // fill); otherwise every draw in between counts (a caret shown or hidden).
+    const bool paired = nowEnd - head == beforeEnd - head;
+    for (size_t i = head; i < nowEnd; ++i) {
+        if (paired && ItemsEqual(now[i], before[i])) continue;
+        IncludeItem(&bounds, now[i], next);
+        if (paired) IncludeItem(&bounds, before[i], last);
+    }
+    if (!paired) {
+        for (size_t i = head; i < beforeEnd; ++i) IncludeItem(&bounds, before[i], last);
     }
     return RegionInView(bounds, next);
 }

@@ -81,8 +81,10 @@ struct DrawRegion {
 };
 
 // The view pixels where rendering next could differ from rendering last: the
-// bounding box of the quads that differ (each cut to its clip), or the whole
-// view when the lists differ in shape, in a clear or in a clip.
+// bounding box of the draws that differ, each cut to its clip. Draws shared at
+// the start and at the end of both lists count as the same; in between, draws
+// paired one for one count where they differ, else all of them do. A clear
+// that differs covers all its clip lets through (the whole view unclipped).
 DrawRegion DrawListsDifference(const DrawList &next, const DrawList &last);
 
 #endif

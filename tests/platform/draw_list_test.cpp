@@ -181,6 +181,8 @@ struct Scene {
     Color cell = {10, 20, 30, 255};
     DrawClip clip = {true, 50, 10, 20, 20};
     Color clipped = {40, 50, 60, 255};
+    Color clippedClear = {70, 80, 90, 255};
+    bool caretShown = true;
     int caretX = 20;
     Color caret = WHITE_OPAQUE;
     const char *text = "0A";
@@ -195,9 +197,10 @@ DrawList Render(const Scene &scene, const GlyphAtlas &atlas)
     DrawListClear(&list, scene.clear);
     DrawListAddRectangleLines(&list, SOLID, 10, 10, 30, 20, scene.cell);
     DrawListSetClip(&list, scene.clip);
+    DrawListClear(&list, scene.clippedClear);
     DrawListAddRectangle(&list, SOLID, 45, 5, 30, 30, scene.clipped);
     DrawListSetClip(&list, DrawClip{false, 0, 0, 0, 0});
-    DrawListAddRectangle(&list, SOLID, scene.caretX, 40, 5, 20, scene.caret);
+    if (scene.caretShown) DrawListAddRectangle(&list, SOLID, scene.caretX, 40, 5, 20, scene.caret);
     DrawListAddRectangle(&list, SOLID, 95, 70, 20, 20, scene.caret);  // runs off the view
     DrawListAddText(&list, atlas, scene.text, 60, 50, 15, scene.textColour);
     if (scene.extraRectangle) DrawListAddRectangle(&list, SOLID, 0, 0, 1, 1, WHITE_OPAQUE);
@@ -223,10 +226,16 @@ const DifferenceCase DIFFERENCE_CASES[] = {
     // At size 15 '0' (5 wide) spans [60, 67.5), then 'A' (6 wide) [68.5, 77.5); both 15 high.
     {"glyphs at fractional places: whole pixels", [](Scene *s) { s->textColour = OTHER; }, {60, 50, 18, 15}},
     {"another glyph of the same width", [](Scene *s) { s->text = "2A"; }, {60, 50, 8, 15}},
+    {"a hidden fill: its box", [](Scene *s) { s->caretShown = false; }, {20, 40, 5, 20}},
+    {"one more draw at the end: its box", [](Scene *s) { s->extraRectangle = true; }, {0, 0, 1, 1}},
+    {"one more glyph: its box", [](Scene *s) { s->text = "0AB"; }, {78, 50, 10, 15}},
+    {"a wider clip: the old and the new clip", [](Scene *s) { s->clip.width = 21; }, {50, 10, 21, 20}},
+    {"a clear under a clip: the clip", [](Scene *s) { s->clippedClear = OTHER; }, {50, 10, 20, 20}},
     {"the clear colour: everything", [](Scene *s) { s->clear = OTHER; }, WHOLE},
-    {"the clip: everything", [](Scene *s) { s->clip.width = 21; }, WHOLE},
-    {"one more draw: everything", [](Scene *s) { s->extraRectangle = true; }, WHOLE},
-    {"more glyphs: everything", [](Scene *s) { s->text = "0AB"; }, WHOLE},
+    {"a hidden fill and a new clear colour", [](Scene *s) {
+         s->caretShown = false;
+         s->clear = OTHER;
+     }, WHOLE},
 };
 
 TEST(DrawList, DifferenceIsTheBoxAroundChangedDraws)

@@ -404,31 +404,37 @@ bool CoverAndUncover(Display *display, int x, int y, int width, int height)
     return true;
 }
 
-// The blinking square is drawn alone while the rest stays as the first frame
-// drew it; a resize still brings back every pixel.
+// The blinking square and the bar shown with it are drawn alone while the rest
+// stays as the first frame drew it; a resize still brings back every pixel.
 TEST_F(LayerWindow, PartialPresentsKeepTheRestAndResizesRepaintAll)
 {
     ASSERT_TRUE(Open("blink"));
     const xh::Image first = Grab();
     ASSERT_EQ(first.width, 320);
-    const int squareX = 200, squareY = 10, squareSize = 20;
+    // The square [200,220) x [10,30) and the bar [230,235) x [10,30).
+    const int blinkX = 200, blinkY = 10, blinkWidth = 35, blinkHeight = 20;
+    // The frame that showed the colour is the one checked, not a later one.
+    xh::Image now;
     auto squareIs = [&](xh::Rgb colour) {
-        return [=](const xh::Image &image) {
-            return image.width == 320 && xh::RegionIs(image, squareX, squareY, squareSize, squareSize, colour);
+        return [&now, colour](const xh::Image &image) {
+            if (image.width != 320 || !xh::RegionIs(image, 200, 10, 20, 20, colour)) return false;
+            now = image;
+            return true;
         };
     };
-    for (xh::Rgb colour : {GREEN, YELLOW, GREEN}) {
+    for (xh::Rgb colour : {GREEN, YELLOW, GREEN, YELLOW}) {
         ASSERT_TRUE(xh::WaitForPixels(server->display, run.window, squareIs(colour), 3)) << xh::LastError();
-        const xh::Image now = Grab();
-        EXPECT_TRUE(xh::RegionIs(now, squareX - 1, squareY - 1, squareSize + 2, 1, BACKGROUND)) << "above the square";
-        EXPECT_TRUE(xh::RegionIs(now, squareX + squareSize, squareY, 1, squareSize, BACKGROUND)) << "right of it";
-        EXPECT_EQ(DifferencesOutside(first, now, squareX, squareY, squareSize, squareSize), 0);
+        const bool barShown = colour == YELLOW;
+        EXPECT_TRUE(xh::RegionIs(now, 230, 10, 5, 20, barShown ? WHITE : BACKGROUND)) << "the bar";
+        EXPECT_TRUE(xh::RegionIs(now, 220, 10, 10, 20, BACKGROUND)) << "between square and bar";
+        EXPECT_TRUE(xh::RegionIs(now, blinkX - 1, blinkY - 1, blinkWidth + 2, 1, BACKGROUND)) << "above them";
+        EXPECT_EQ(DifferencesOutside(first, now, blinkX, blinkY, blinkWidth, blinkHeight), 0);
     }
 
     ASSERT_TRUE(xh::ResizeWindow(server->display, run.window, 360, 230, 5)) << xh::LastError();
     auto grown = [&](const xh::Image &image) {
         return image.width == 360 && image.height == 230 &&
-               DifferencesOutside(first, image, squareX, squareY, squareSize, squareSize) == 0 &&
+               DifferencesOutside(first, image, blinkX, blinkY, blinkWidth, blinkHeight) == 0 &&
                xh::RegionIs(image, 320, 0, 40, 230, BACKGROUND) && xh::RegionIs(image, 0, 200, 360, 30, BACKGROUND);
     };
     EXPECT_TRUE(xh::WaitForPixels(server->display, run.window, grown, 5)) << "not repainted after a resize";
