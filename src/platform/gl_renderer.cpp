@@ -2,11 +2,10 @@
  * Rendering draw lists with OpenGL 3.3 core.
  *
  * Positions are window pixels; the vertex shader maps them to the view. The
- * glyph fragment shader fetches the atlas texel under the pixel centre
- * (nearest neighbour, clamped to the glyph's own box so an edge never picks up
- * a neighbour) and keeps the pixel only where the texel has ink. Plain fills
- * go through a fragment shader that only writes the colour: a software
- * rasterizer pays for every texel fetch, and a fill's texel is always ink.
+ * fragment shader fetches the atlas texel under the pixel centre (nearest
+ * neighbour, clamped to the glyph's own box so an edge never picks up a
+ * neighbour) and keeps the pixel only where the texel has ink. Every op is
+ * scissored to its clip cut to the region being rendered.
  */
 #include "gl_renderer.h"
 
@@ -33,7 +32,7 @@ void main()
 }
 )";
 
-const char *const GLYPH_FRAGMENT_SHADER = R"(#version 330 core
+const char *const FRAGMENT_SHADER = R"(#version 330 core
 uniform sampler2D atlas;
 in vec2 fragTexel;
 flat in ivec4 fragBox;
@@ -46,17 +45,6 @@ void main()
     outColor = fragColor;
 }
 )";
-
-const char *const SOLID_FRAGMENT_SHADER = R"(#version 330 core
-in vec4 fragColor;
-out vec4 outColor;
-void main()
-{
-    outColor = fragColor;
-}
-)";
-
-constexpr int QUAD_VERTICES = 6;
 
 GLuint CompileShader(const GlFunctions &gl, GLenum kind, const char *source)
 {
@@ -72,10 +60,10 @@ GLuint CompileShader(const GlFunctions &gl, GLenum kind, const char *source)
     return shader;
 }
 
-GLuint LinkProgram(const GlFunctions &gl, const char *fragmentSource)
+GLuint LinkProgram(const GlFunctions &gl)
 {
     const GLuint vertex = CompileShader(gl, GL_VERTEX_SHADER, VERTEX_SHADER);
-    const GLuint fragment = CompileShader(gl, GL_FRAGMENT_SHADER, fragmentSource);
+    const GLuint fragment = CompileShader(gl, GL_FRAGMENT_SHADER, FRAGMENT_SHADER);
     GLuint program = 0;
     if (vertex != 0 && fragment != 0) {
         program = gl.CreateProgram();
@@ -148,34 +136,6 @@ void ApplyScissor(const GlFunctions &gl, PixelBox box, int framebufferHeight)
     gl.Scissor(box.left, framebufferHeight - box.bottom, box.right - box.left, box.bottom - box.top);
 }
 
-bool IsSolidQuad(const DrawVertex &corner, AtlasTexel solid)
-{
-    return corner.box[0] == solid.u && corner.box[1] == solid.v && corner.box[2] == solid.u &&
-           corner.box[3] == solid.v;
-}
-
-// Draws the op's quads in order, one draw call per run of fills or of glyphs.
-void DrawRuns(const GlRenderer &renderer, const DrawList &list, const DrawOp &op, GLuint *current)
-{
-    const GlFunctions &gl = renderer.gl;
-    const int end = op.firstVertex + op.vertexCount;
-    int first = op.firstVertex;
-    while (first < end) {
-        const bool solid = IsSolidQuad(list.vertices[static_cast<size_t>(first)], renderer.solid);
-        int last = first + QUAD_VERTICES;
-        while (last < end && IsSolidQuad(list.vertices[static_cast<size_t>(last)], renderer.solid) == solid) {
-            last += QUAD_VERTICES;
-        }
-        const GLuint program = solid ? renderer.solidProgram : renderer.glyphProgram;
-        if (program != *current) {
-            gl.UseProgram(program);
-            *current = program;
-        }
-        gl.DrawArrays(GL_TRIANGLES, first, std::min(last, end) - first);
-        first = last;
-    }
-}
-
 }  // namespace
 
 bool CreateGlRenderer(GlRenderer *renderer, GlLoader loader, const GlyphAtlas &atlas)
@@ -183,14 +143,11 @@ bool CreateGlRenderer(GlRenderer *renderer, GlLoader loader, const GlyphAtlas &a
     *renderer = GlRenderer{};
     GlFunctions &gl = renderer->gl;
     if (!LoadGlFunctions(&gl, loader)) return false;
-    renderer->solid = atlas.solid;
-    renderer->glyphProgram = LinkProgram(gl, GLYPH_FRAGMENT_SHADER);
-    renderer->solidProgram = LinkProgram(gl, SOLID_FRAGMENT_SHADER);
-    if (renderer->glyphProgram == 0 || renderer->solidProgram == 0) return false;
-    renderer->solidViewSizeLocation = gl.GetUniformLocation(renderer->solidProgram, "viewSize");
-    gl.UseProgram(renderer->glyphProgram);
-    renderer->glyphViewSizeLocation = gl.GetUniformLocation(renderer->glyphProgram, "viewSize");
-    gl.Uniform1i(gl.GetUniformLocation(renderer->glyphProgram, "atlas"), 0);
+    renderer->program = LinkProgram(gl);
+    if (renderer->program == 0) return false;
+    gl.UseProgram(renderer->program);
+    renderer->viewSizeLocation = gl.GetUniformLocation(renderer->program, "viewSize");
+    gl.Uniform1i(gl.GetUniformLocation(renderer->program, "atlas"), 0);
 
     gl.GenVertexArrays(1, &renderer->vertexArray);
     gl.BindVertexArray(renderer->vertexArray);
@@ -215,8 +172,7 @@ void DestroyGlRenderer(GlRenderer *renderer)
     if (gl.DeleteTextures != nullptr && renderer->atlasTexture != 0) gl.DeleteTextures(1, &renderer->atlasTexture);
     if (gl.DeleteBuffers != nullptr && renderer->vertexBuffer != 0) gl.DeleteBuffers(1, &renderer->vertexBuffer);
     if (gl.DeleteVertexArrays != nullptr && renderer->vertexArray != 0) gl.DeleteVertexArrays(1, &renderer->vertexArray);
-    if (gl.DeleteProgram != nullptr && renderer->glyphProgram != 0) gl.DeleteProgram(renderer->glyphProgram);
-    if (gl.DeleteProgram != nullptr && renderer->solidProgram != 0) gl.DeleteProgram(renderer->solidProgram);
+    if (gl.DeleteProgram != nullptr && renderer->program != 0) gl.DeleteProgram(renderer->program);
     *renderer = GlRenderer{};
 }
 
@@ -230,14 +186,9 @@ void RenderDrawList(GlRenderer *renderer, const DrawList &list, int framebufferW
     if (box.right <= box.left || box.bottom <= box.top) return;
     const float scaleX = static_cast<float>(framebufferWidth) / static_cast<float>(list.viewWidth);
     const float scaleY = static_cast<float>(framebufferHeight) / static_cast<float>(list.viewHeight);
-    const float viewWidth = static_cast<float>(list.viewWidth);
-    const float viewHeight = static_cast<float>(list.viewHeight);
     gl.Viewport(0, 0, framebufferWidth, framebufferHeight);
-    gl.UseProgram(renderer->solidProgram);
-    gl.Uniform2f(renderer->solidViewSizeLocation, viewWidth, viewHeight);
-    gl.UseProgram(renderer->glyphProgram);
-    gl.Uniform2f(renderer->glyphViewSizeLocation, viewWidth, viewHeight);
-    GLuint current = renderer->glyphProgram;
+    gl.Uniform2f(renderer->viewSizeLocation, static_cast<float>(list.viewWidth),
+                 static_cast<float>(list.viewHeight));
     gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(DrawVertex)),
                   list.vertices.empty() ? nullptr : list.vertices.data(), GL_STREAM_DRAW);
     for (const DrawOp &op : list.ops) {
@@ -246,7 +197,7 @@ void RenderDrawList(GlRenderer *renderer, const DrawList &list, int framebufferW
             gl.ClearColor(op.color.r / 255.0f, op.color.g / 255.0f, op.color.b / 255.0f, op.color.a / 255.0f);
             gl.Clear(GL_COLOR_BUFFER_BIT);
         } else if (op.vertexCount > 0) {
-            DrawRuns(*renderer, list, op, &current);
+            gl.DrawArrays(GL_TRIANGLES, op.firstVertex, op.vertexCount);
         }
     }
 }

@@ -1,7 +1,6 @@
 /*
- * The OpenGL side of the window layer: two shaders (solid quads, glyph quads),
- * one vertex buffer and the glyph atlas; a draw list is rendered with one draw
- * call per run of quads of one kind under one clip.
+ * The OpenGL side of the window layer: one shader, one vertex buffer and the
+ * glyph atlas; a draw list is rendered with one draw call per clip change.
  */
 #ifndef CALC_GL_RENDERER_H
 #define CALC_GL_RENDERER_H
@@ -12,14 +11,11 @@
 
 struct GlRenderer {
     GlFunctions gl;
-    GLuint glyphProgram;
-    GLuint solidProgram;
+    GLuint program;
     GLuint vertexArray;
     GLuint vertexBuffer;
     GLuint atlasTexture;
-    GLint glyphViewSizeLocation;
-    GLint solidViewSizeLocation;
-    AtlasTexel solid;  // the texel that marks a quad as a plain fill
+    GLint viewSizeLocation;
 };
 
 // Needs a current OpenGL 3.3 core context; false when anything is missing.
