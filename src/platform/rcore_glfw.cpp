@@ -9,13 +9,16 @@
  * unchanging screen costs next to nothing. Where the back buffer is known to
  * keep its pixels across a swap, only the box around the changed draws is
  * rendered again (a blinking caret, a hovered key); the first frame, a resize
- * and an expose render everything.
+ * and an expose render everything. With a software rasterizer, whose swap
+ * sends the whole window to the X server, such a box is put into the window
+ * by itself instead.
  */
 #include "raylib.h"
 
 #include "draw_list.h"
 #include "gl_renderer.h"
 #include "glyph_atlas.h"
+#include "x11_present.h"
 
 #include <GLFW/glfw3.h>
 
@@ -67,7 +70,10 @@ struct Layer {
     int screenWidth, screenHeight;
     int framebufferWidth, framebufferHeight;
     bool repaintNeeded;
+    bool sizeSettling;    // the frame after a resize is rendered whole as well
     bool backBufferKept;  // a swap leaves the back buffer's pixels as they were
+    bool putRegions;      // a changed box goes to the window without a swap
+    X11Present x11;
     FrameInput input;
     bool buttonDown[MOUSE_BUTTON_COUNT];
     Vector2 mouse;
@@ -131,6 +137,7 @@ void OnWindowSize(GLFWwindow *, int width, int height)
     layer.screenWidth = width;
     layer.screenHeight = height;
     layer.repaintNeeded = true;
+    layer.sizeSettling = true;
 }
 
 void OnFramebufferSize(GLFWwindow *, int width, int height)
@@ -138,6 +145,7 @@ void OnFramebufferSize(GLFWwindow *, int width, int height)
     layer.framebufferWidth = width;
     layer.framebufferHeight = height;
     layer.repaintNeeded = true;
+    layer.sizeSettling = true;
 }
 
 void OnWindowRefresh(GLFWwindow *)
@@ -207,6 +215,15 @@ bool KeepBackBufferAcrossSwaps()
     int32_t behaviour = 0;
     return query(display, surface, EGL_SWAP_BEHAVIOR_ATTRIBUTE, &behaviour) != 0 &&
            behaviour == EGL_BUFFER_PRESERVED_VALUE;
+}
+
+// Mesa's software rasterizers; their swap copies every pixel to the X server.
+bool IsSoftwareRenderer(const GlFunctions &gl)
+{
+    const char *name = reinterpret_cast<const char *>(gl.GetString(GL_RENDERER));
+    if (name == nullptr) return false;
+    return std::strstr(name, "llvmpipe") != nullptr || std::strstr(name, "softpipe") != nullptr ||
+           std::strstr(name, "swrast") != nullptr;
 }
 
 // A window whose context runs our renderer, through the given context API; null when either fails.
@@ -279,8 +296,16 @@ void PresentIfChanged()
         glfwShowWindow(layer.window);
         layer.shown = true;
     }
-    glfwSwapBuffers(layer.window);
-    layer.repaintNeeded = false;
+    const bool whole = region.width >= layer.framebufferWidth && region.height >= layer.framebufferHeight;
+    if (layer.putRegions && !layer.repaintNeeded && !whole) {
+        PutRegion(&layer.x11, layer.renderer.gl, region, layer.framebufferHeight);
+    } else {
+        glfwSwapBuffers(layer.window);
+    }
+    // The context may take the new size only at this swap, the first frame
+    // after a resize having gone into buffers of the old size.
+    layer.repaintNeeded = layer.sizeSettling;
+    layer.sizeSettling = false;
     std::swap(layer.frame, layer.presented);
 }
 
@@ -308,6 +333,11 @@ void InitWindow(int width, int height, const char *title)
     }
     layer.window = window;
     layer.ready = true;
+    layer.putRegions = false;
+    if (layer.backBufferKept && IsSoftwareRenderer(layer.renderer.gl)) {
+        OpenX11Present(&layer.x11, window);
+        layer.putRegions = layer.x11.usable;
+    }
     layer.shown = false;
     InstallCallbacks(window);
     glfwGetWindowSize(window, &layer.screenWidth, &layer.screenHeight);
@@ -343,6 +373,7 @@ void CloseWindow(void)
 {
     if (!layer.ready) return;
     DestroyGlRenderer(&layer.renderer);
+    CloseX11Present(&layer.x11);
     glfwDestroyWindow(layer.window);
     glfwTerminate();
     layer.window = nullptr;
