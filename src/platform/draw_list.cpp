@@ -3,6 +3,8 @@
  */
 #include "draw_list.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 static_assert(sizeof(DrawVertex) == 28, "DrawVertex must have no padding: frames compare bytewise");
@@ -53,6 +55,117 @@ void AddSolid(DrawList *list, AtlasTexel solid, long long x, long long y, long l
     const float v = static_cast<float>(solid.v) + 0.5f;
     DrawListAddQuad(list, static_cast<float>(x), static_cast<float>(y), static_cast<float>(x + width),
                     static_cast<float>(y + height), u, v, u, v, box, color);
+}
+
+constexpr int QUAD_VERTICES = 6;
+
+// A growing box of pixels in float, so far-off quads need no integer care.
+struct Bounds {
+    bool any;
+    float left, top, right, bottom;
+};
+
+void Include(Bounds *bounds, float left, float top, float right, float bottom)
+{
+    if (left >= right || top >= bottom) return;
+    if (!bounds->any) {
+        *bounds = Bounds{true, left, top, right, bottom};
+        return;
+    }
+    bounds->left = std::min(bounds->left, left);
+    bounds->top = std::min(bounds->top, top);
+    bounds->right = std::max(bounds->right, right);
+    bounds->bottom = std::max(bounds->bottom, bottom);
+}
+
+// The whole pixels a quad can touch, cut to the clip it is drawn under.
+void IncludeQuad(Bounds *bounds, const DrawVertex *quad, const DrawClip &clip)
+{
+    float left = quad[0].x, right = quad[0].x, top = quad[0].y, bottom = quad[0].y;
+    for (int i = 1; i < QUAD_VERTICES; ++i) {
+        left = std::min(left, quad[i].x);
+        right = std::max(right, quad[i].x);
+        top = std::min(top, quad[i].y);
+        bottom = std::max(bottom, quad[i].y);
+    }
+    left = std::floor(left);
+    top = std::floor(top);
+    right = std::ceil(right);
+    bottom = std::ceil(bottom);
+    if (clip.active) {
+        if (clip.width <= 0 || clip.height <= 0) return;
+        left = std::max(left, static_cast<float>(clip.x));
+        top = std::max(top, static_cast<float>(clip.y));
+        right = std::min(right, static_cast<float>(clip.x) + static_cast<float>(clip.width));
+        bottom = std::min(bottom, static_cast<float>(clip.y) + static_cast<float>(clip.height));
+    }
+    Include(bounds, left, top, right, bottom);
+}
+
+DrawRegion WholeView(const DrawList &list)
+{
+    return DrawRegion{0, 0, std::max(list.viewWidth, 0), std::max(list.viewHeight, 0)};
+}
+
+// One draw of a frame: a clear, or one quad, with the clip it is drawn under.
+struct DrawItem {
+    const DrawOp *op;
+    const DrawVertex *quad;  // null for a clear
+};
+
+std::vector<DrawItem> Items(const DrawList &list)
+{
+    std::vector<DrawItem> items;
+    items.reserve(list.ops.size() + list.vertices.size() / QUAD_VERTICES);
+    for (const DrawOp &op : list.ops) {
+        if (op.kind == DRAW_OP_CLEAR) {
+            items.push_back(DrawItem{&op, nullptr});
+            continue;
+        }
+        for (int first = op.firstVertex; first + QUAD_VERTICES <= op.firstVertex + op.vertexCount;
+             first += QUAD_VERTICES) {
+            items.push_back(DrawItem{&op, &list.vertices[static_cast<size_t>(first)]});
+        }
+    }
+    return items;
+}
+
+bool ItemsEqual(const DrawItem &a, const DrawItem &b)
+{
+    if ((a.quad == nullptr) != (b.quad == nullptr) || !ClipsEqual(a.op->clip, b.op->clip)) return false;
+    if (a.quad == nullptr) return ColorsEqual(a.op->color, b.op->color);
+    return std::memcmp(a.quad, b.quad, QUAD_VERTICES * sizeof(DrawVertex)) == 0;
+}
+
+// The pixels a draw can touch: a quad's box, or all a clear's clip lets through.
+void IncludeItem(Bounds *bounds, const DrawItem &item, const DrawList &list)
+{
+    if (item.quad != nullptr) {
+        IncludeQuad(bounds, item.quad, item.op->clip);
+        return;
+    }
+    const DrawClip &clip = item.op->clip;
+    if (!clip.active) {
+        Include(bounds, 0.0f, 0.0f, static_cast<float>(list.viewWidth), static_cast<float>(list.viewHeight));
+    } else if (clip.width > 0 && clip.height > 0) {
+        Include(bounds, static_cast<float>(clip.x), static_cast<float>(clip.y),
+                static_cast<float>(clip.x) + static_cast<float>(clip.width),
+                static_cast<float>(clip.y) + static_cast<float>(clip.height));
+    }
+}
+
+// The bounds cut to the view, in whole pixels.
+DrawRegion RegionInView(const Bounds &bounds, const DrawList &list)
+{
+    if (!bounds.any) return DrawRegion{0, 0, 0, 0};
+    const float width = static_cast<float>(std::max(list.viewWidth, 0));
+    const float height = static_cast<float>(std::max(list.viewHeight, 0));
+    const int left = static_cast<int>(std::clamp(bounds.left, 0.0f, width));
+    const int top = static_cast<int>(std::clamp(bounds.top, 0.0f, height));
+    const int right = static_cast<int>(std::clamp(bounds.right, 0.0f, width));
+    const int bottom = static_cast<int>(std::clamp(bounds.bottom, 0.0f, height));
+    if (right <= left || bottom <= top) return DrawRegion{0, 0, 0, 0};
+    return DrawRegion{left, top, right - left, bottom - top};
 }
 
 }  // namespace
@@ -134,4 +247,34 @@ bool DrawListsEqual(const DrawList &a, const DrawList &b)
     }
     return a.vertices.empty() ||
            std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(DrawVertex)) == 0;
+}
+
+DrawRegion DrawListsDifference(const DrawList &next, const DrawList &last)
+{
+    if (next.viewWidth != last.viewWidth || next.viewHeight != last.viewHeight) return WholeView(next);
+    const std::vector<DrawItem> now = Items(next);
+    const std::vector<DrawItem> before = Items(last);
+    // What both frames share at their start and at their end draws the same
+    // pixels; only the draws in between can make a difference.
+    size_t head = 0;
+    while (head < now.size() && head < before.size() && ItemsEqual(now[head], before[head])) ++head;
+    size_t tail = 0;
+    while (tail < now.size() - head && tail < before.size() - head &&
+           ItemsEqual(now[now.size() - 1 - tail], before[before.size() - 1 - tail])) {
+        ++tail;
+    }
+    const size_t nowEnd = now.size() - tail, beforeEnd = before.size() - tail;
+    Bounds bounds{};
+    // Draws swapped one for one count only where they differ (a hovered key's
+    // fill); otherwise every draw in between counts (a caret shown or hidden).
+    const bool paired = nowEnd - head == beforeEnd - head;
+    for (size_t i = head; i < nowEnd; ++i) {
+        if (paired && ItemsEqual(now[i], before[i])) continue;
+        IncludeItem(&bounds, now[i], next);
+        if (paired) IncludeItem(&bounds, before[i], last);
+    }
+    if (!paired) {
+        for (size_t i = head; i < beforeEnd; ++i) IncludeItem(&bounds, before[i], last);
+    }
+    return RegionInView(bounds, next);
 }

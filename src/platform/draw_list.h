@@ -75,4 +75,16 @@ void DrawListAddRectangleLines(DrawList *list, AtlasTexel solid, int x, int y, i
 // Same view, same operations, same vertices: the same pixels.
 bool DrawListsEqual(const DrawList &a, const DrawList &b);
 
+// A box of view pixels, [x, x+width) x [y, y+height); empty when width or height is 0.
+struct DrawRegion {
+    int x, y, width, height;
+};
+
+// The view pixels where rendering next could differ from rendering last: the
+// bounding box of the draws that differ, each cut to its clip. Draws shared at
+// the start and at the end of both lists count as the same; in between, draws
+// paired one for one count where they differ, else all of them do. A clear
+// that differs covers all its clip lets through (the whole view unclipped).
+DrawRegion DrawListsDifference(const DrawList &next, const DrawList &last);
+
 #endif

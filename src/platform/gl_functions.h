@@ -21,6 +21,7 @@
     X(PFNGLCLEARPROC, Clear, glClear)                              \
     X(PFNGLDRAWARRAYSPROC, DrawArrays, glDrawArrays)               \
     X(PFNGLPIXELSTOREIPROC, PixelStorei, glPixelStorei)            \
+    X(PFNGLREADPIXELSPROC, ReadPixels, glReadPixels)               \
     X(PFNGLGENTEXTURESPROC, GenTextures, glGenTextures)            \
     X(PFNGLDELETETEXTURESPROC, DeleteTextures, glDeleteTextures)   \
     X(PFNGLBINDTEXTUREPROC, BindTexture, glBindTexture)            \

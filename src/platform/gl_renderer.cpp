@@ -4,10 +4,12 @@
  * Positions are window pixels; the vertex shader maps them to the view. The
  * fragment shader fetches the atlas texel under the pixel centre (nearest
  * neighbour, clamped to the glyph's own box so an edge never picks up a
- * neighbour) and keeps the pixel only where the texel has ink.
+ * neighbour) and keeps the pixel only where the texel has ink. Every op is
+ * scissored to its clip cut to the region being rendered.
  */
 #include "gl_renderer.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace {
@@ -106,24 +108,32 @@ void UploadAtlas(const GlFunctions &gl, const GlyphAtlas &atlas)
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
 }
 
-// Clip rectangles are window pixels from the top; OpenGL counts from the bottom.
-void ApplyClip(const GlFunctions &gl, const DrawClip &clip, float scaleX, float scaleY,
-               int framebufferHeight)
+// A box of framebuffer pixels counted from the top.
+struct PixelBox {
+    int left, top, right, bottom;
+};
+
+// The op's clip in framebuffer pixels, cut to the region being rendered.
+PixelBox ScissorBox(const DrawClip &clip, PixelBox region, float scaleX, float scaleY)
 {
-    if (!clip.active) {
-        gl.Disable(GL_SCISSOR_TEST);
-        return;
-    }
-    gl.Enable(GL_SCISSOR_TEST);
-    if (clip.width <= 0 || clip.height <= 0) {
+    if (!clip.active) return region;
+    if (clip.width <= 0 || clip.height <= 0) return PixelBox{0, 0, 0, 0};
+    const int x = static_cast<int>(static_cast<float>(clip.x) * scaleX);
+    const int y = static_cast<int>(static_cast<float>(clip.y) * scaleY);
+    const int w = static_cast<int>(static_cast<float>(clip.width) * scaleX);
+    const int h = static_cast<int>(static_cast<float>(clip.height) * scaleY);
+    return PixelBox{std::max(region.left, x), std::max(region.top, y), std::min(region.right, x + w),
+                    std::min(region.bottom, y + h)};
+}
+
+// OpenGL counts scissor rows from the bottom; an empty box scissors everything.
+void ApplyScissor(const GlFunctions &gl, PixelBox box, int framebufferHeight)
+{
+    if (box.right <= box.left || box.bottom <= box.top) {
         gl.Scissor(0, 0, 0, 0);
         return;
     }
-    const int x = static_cast<int>(static_cast<float>(clip.x) * scaleX);
-    const int w = static_cast<int>(static_cast<float>(clip.width) * scaleX);
-    const int h = static_cast<int>(static_cast<float>(clip.height) * scaleY);
-    const int bottom = framebufferHeight - static_cast<int>(static_cast<float>(clip.y) * scaleY) - h;
-    gl.Scissor(x, bottom, w, h);
+    gl.Scissor(box.left, framebufferHeight - box.bottom, box.right - box.left, box.bottom - box.top);
 }
 
 }  // namespace
@@ -152,6 +162,7 @@ bool CreateGlRenderer(GlRenderer *renderer, GlLoader loader, const GlyphAtlas &a
 
     gl.Enable(GL_BLEND);
     gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl.Enable(GL_SCISSOR_TEST);
     return true;
 }
 
@@ -166,10 +177,13 @@ void DestroyGlRenderer(GlRenderer *renderer)
 }
 
 void RenderDrawList(GlRenderer *renderer, const DrawList &list, int framebufferWidth,
-                    int framebufferHeight)
+                    int framebufferHeight, DrawRegion region)
 {
     const GlFunctions &gl = renderer->gl;
     if (framebufferWidth <= 0 || framebufferHeight <= 0 || list.viewWidth <= 0 || list.viewHeight <= 0) return;
+    const PixelBox box{std::max(region.x, 0), std::max(region.y, 0), std::min(region.x + region.width, framebufferWidth),
+                       std::min(region.y + region.height, framebufferHeight)};
+    if (box.right <= box.left || box.bottom <= box.top) return;
     const float scaleX = static_cast<float>(framebufferWidth) / static_cast<float>(list.viewWidth);
     const float scaleY = static_cast<float>(framebufferHeight) / static_cast<float>(list.viewHeight);
     gl.Viewport(0, 0, framebufferWidth, framebufferHeight);
@@ -178,7 +192,7 @@ void RenderDrawList(GlRenderer *renderer, const DrawList &list, int framebufferW
     gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(DrawVertex)),
                   list.vertices.empty() ? nullptr : list.vertices.data(), GL_STREAM_DRAW);
     for (const DrawOp &op : list.ops) {
-        ApplyClip(gl, op.clip, scaleX, scaleY, framebufferHeight);
+        ApplyScissor(gl, ScissorBox(op.clip, box, scaleX, scaleY), framebufferHeight);
         if (op.kind == DRAW_OP_CLEAR) {
             gl.ClearColor(op.color.r / 255.0f, op.color.g / 255.0f, op.color.b / 255.0f, op.color.a / 255.0f);
             gl.Clear(GL_COLOR_BUFFER_BIT);

@@ -22,8 +22,10 @@ struct GlRenderer {
 bool CreateGlRenderer(GlRenderer *renderer, GlLoader loader, const GlyphAtlas &atlas);
 void DestroyGlRenderer(GlRenderer *renderer);
 
-// Renders the list into the framebuffer (which may be scaled against the view).
+// Renders the list into the framebuffer (which may be scaled against the view),
+// touching only the region's framebuffer pixels (counted from the top): inside
+// it the result is that of rendering everything, outside it nothing changes.
 void RenderDrawList(GlRenderer *renderer, const DrawList &list, int framebufferWidth,
-                    int framebufferHeight);
+                    int framebufferHeight, DrawRegion region);
 
 #endif

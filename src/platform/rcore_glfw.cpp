@@ -6,16 +6,23 @@
  * waits out the frame, so nothing typed between two frames is lost. Drawing is
  * recorded into a draw list; EndDrawing renders and presents it only when it
  * differs from the frame presented last or the window needs a repaint, so an
- * unchanging screen costs next to nothing.
+ * unchanging screen costs next to nothing. Where the back buffer is known to
+ * keep its pixels across a swap, only the box around the changed draws is
+ * rendered again (a blinking caret, a hovered key); the first frame, a resize
+ * and an expose render everything. With a software rasterizer, whose swap
+ * sends the whole window to the X server, such a box is put into the window
+ * by itself instead.
  */
 #include "raylib.h"
 
 #include "draw_list.h"
 #include "gl_renderer.h"
 #include "glyph_atlas.h"
+#include "x11_present.h"
 
 #include <GLFW/glfw3.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -63,6 +70,10 @@ struct Layer {
     int screenWidth, screenHeight;
     int framebufferWidth, framebufferHeight;
     bool repaintNeeded;
+    bool sizeSettling;    // the frame after a resize is rendered whole as well
+    bool backBufferKept;  // a swap leaves the back buffer's pixels as they were
+    bool putRegions;      // a changed box goes to the window without a swap
+    X11Present x11;
     FrameInput input;
     bool buttonDown[MOUSE_BUTTON_COUNT];
     Vector2 mouse;
@@ -126,6 +137,7 @@ void OnWindowSize(GLFWwindow *, int width, int height)
     layer.screenWidth = width;
     layer.screenHeight = height;
     layer.repaintNeeded = true;
+    layer.sizeSettling = true;
 }
 
 void OnFramebufferSize(GLFWwindow *, int width, int height)
@@ -133,6 +145,7 @@ void OnFramebufferSize(GLFWwindow *, int width, int height)
     layer.framebufferWidth = width;
     layer.framebufferHeight = height;
     layer.repaintNeeded = true;
+    layer.sizeSettling = true;
 }
 
 void OnWindowRefresh(GLFWwindow *)
@@ -177,6 +190,42 @@ GLFWwindow *CreateWindow(int width, int height, const char *title, int contextAp
     return glfwCreateWindow(width, height, title != nullptr ? title : "", nullptr, nullptr);
 }
 
+// EGL's preserved swap behaviour keeps the back buffer's pixels across a swap
+// (Mesa's software rasterizer offers it), so a frame need not be rendered
+// whole. True only when the surface took the request; needs a current EGL context.
+bool KeepBackBufferAcrossSwaps()
+{
+    using EglHandle = void *;
+    using GetCurrentDisplay = EglHandle (*)();
+    using GetCurrentSurface = EglHandle (*)(int32_t readDraw);
+    using SurfaceAttrib = unsigned int (*)(EglHandle display, EglHandle surface, int32_t attribute, int32_t value);
+    using QuerySurface = unsigned int (*)(EglHandle display, EglHandle surface, int32_t attribute, int32_t *value);
+    constexpr int32_t EGL_DRAW_SURFACE = 0x3059;
+    constexpr int32_t EGL_SWAP_BEHAVIOR_ATTRIBUTE = 0x3093;
+    constexpr int32_t EGL_BUFFER_PRESERVED_VALUE = 0x3094;
+    const auto getDisplay = reinterpret_cast<GetCurrentDisplay>(glfwGetProcAddress("eglGetCurrentDisplay"));
+    const auto getSurface = reinterpret_cast<GetCurrentSurface>(glfwGetProcAddress("eglGetCurrentSurface"));
+    const auto setAttribute = reinterpret_cast<SurfaceAttrib>(glfwGetProcAddress("eglSurfaceAttrib"));
+    const auto query = reinterpret_cast<QuerySurface>(glfwGetProcAddress("eglQuerySurface"));
+    if (getDisplay == nullptr || getSurface == nullptr || setAttribute == nullptr || query == nullptr) return false;
+    EglHandle display = getDisplay();
+    EglHandle surface = getSurface(EGL_DRAW_SURFACE);
+    if (display == nullptr || surface == nullptr) return false;
+    if (setAttribute(display, surface, EGL_SWAP_BEHAVIOR_ATTRIBUTE, EGL_BUFFER_PRESERVED_VALUE) == 0) return false;
+    int32_t behaviour = 0;
+    return query(display, surface, EGL_SWAP_BEHAVIOR_ATTRIBUTE, &behaviour) != 0 &&
+           behaviour == EGL_BUFFER_PRESERVED_VALUE;
+}
+
+// Mesa's software rasterizers; their swap copies every pixel to the X server.
+bool IsSoftwareRenderer(const GlFunctions &gl)
+{
+    const char *name = reinterpret_cast<const char *>(gl.GetString(GL_RENDERER));
+    if (name == nullptr) return false;
+    return std::strstr(name, "llvmpipe") != nullptr || std::strstr(name, "softpipe") != nullptr ||
+           std::strstr(name, "swrast") != nullptr;
+}
+
 // A window whose context runs our renderer, through the given context API; null when either fails.
 GLFWwindow *OpenGlWindow(int width, int height, const char *title, int contextApi)
 {
@@ -218,19 +267,45 @@ void WaitForNextFrame()
     glfwPollEvents();
 }
 
+// What must be rendered for the frame: everything, unless the back buffer still
+// holds the presented frame at the same size and scale.
+DrawRegion RegionToRender()
+{
+    const DrawRegion whole{0, 0, layer.framebufferWidth, layer.framebufferHeight};
+    if (layer.repaintNeeded || !layer.backBufferKept) return whole;
+    if (layer.framebufferWidth != layer.frame.viewWidth || layer.framebufferHeight != layer.frame.viewHeight) {
+        return whole;
+    }
+    return DrawListsDifference(layer.frame, layer.presented);
+}
+
 // Renders and swaps when the frame differs from what is on the screen.
 void PresentIfChanged()
 {
     if (layer.framebufferWidth <= 0 || layer.framebufferHeight <= 0) return;
     if (!layer.repaintNeeded && DrawListsEqual(layer.frame, layer.presented)) return;
-    RenderDrawList(&layer.renderer, layer.frame, layer.framebufferWidth, layer.framebufferHeight);
+    const DrawRegion region = RegionToRender();
+    // Draws that changed only where nothing shows leave the screen as it is.
+    if (region.width <= 0 || region.height <= 0) {
+        std::swap(layer.frame, layer.presented);
+        return;
+    }
+    RenderDrawList(&layer.renderer, layer.frame, layer.framebufferWidth, layer.framebufferHeight, region);
     // Mapped only now, so the window appears with this frame rather than blank.
     if (!layer.shown) {
         glfwShowWindow(layer.window);
         layer.shown = true;
     }
-    glfwSwapBuffers(layer.window);
-    layer.repaintNeeded = false;
+    const bool whole = region.width >= layer.framebufferWidth && region.height >= layer.framebufferHeight;
+    if (layer.putRegions && !layer.repaintNeeded && !whole) {
+        PutRegion(&layer.x11, layer.renderer.gl, region, layer.framebufferHeight);
+    } else {
+        glfwSwapBuffers(layer.window);
+    }
+    // The context may take the new size only at this swap, the first frame
+    // after a resize having gone into buffers of the old size.
+    layer.repaintNeeded = layer.sizeSettling;
+    layer.sizeSettling = false;
     std::swap(layer.frame, layer.presented);
 }
 
@@ -250,6 +325,7 @@ void InitWindow(int width, int height, const char *title)
     // EGL skips GLX's fetch of every framebuffer config the server offers (tens of
     // milliseconds under Xvfb); GLX remains for systems without a working libEGL.
     GLFWwindow *window = OpenGlWindow(width, height, title, GLFW_EGL_CONTEXT_API);
+    layer.backBufferKept = window != nullptr && KeepBackBufferAcrossSwaps();
     if (window == nullptr) window = OpenGlWindow(width, height, title, GLFW_NATIVE_CONTEXT_API);
     if (window == nullptr) {
         glfwTerminate();
@@ -257,6 +333,11 @@ void InitWindow(int width, int height, const char *title)
     }
     layer.window = window;
     layer.ready = true;
+    layer.putRegions = false;
+    if (layer.backBufferKept && IsSoftwareRenderer(layer.renderer.gl)) {
+        OpenX11Present(&layer.x11, window);
+        layer.putRegions = layer.x11.usable;
+    }
     layer.shown = false;
     InstallCallbacks(window);
     glfwGetWindowSize(window, &layer.screenWidth, &layer.screenHeight);
@@ -292,6 +373,7 @@ void CloseWindow(void)
 {
     if (!layer.ready) return;
     DestroyGlRenderer(&layer.renderer);
+    CloseX11Present(&layer.x11);
     glfwDestroyWindow(layer.window);
     glfwTerminate();
     layer.window = nullptr;

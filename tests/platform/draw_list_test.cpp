@@ -1,7 +1,7 @@
 /*
  * The draw list without a window: which pixels its quads cover (pixel centres
- * inside a quad, as the rasterizer fills them), where text lands, and when two
- * frames count as the same.
+ * inside a quad, as the rasterizer fills them), where text lands, when two
+ * frames count as the same, and which pixels a changed frame must render again.
  */
 #include "draw_list.h"
 #include "glyph_atlas.h"
@@ -172,6 +172,108 @@ TEST(DrawList, ClipChangesSplitTheDrawsAndClearsKeepTheirClip)
     DrawListClear(&list, WHITE_OPAQUE);
     EXPECT_EQ(list.ops.back().kind, DRAW_OP_CLEAR);
     EXPECT_TRUE(list.ops.back().clip.active);
+}
+
+// A small screen whose parts the difference cases change one at a time.
+struct Scene {
+    int viewWidth = 100;
+    Color clear = {0, 16, 90, 255};
+    Color cell = {10, 20, 30, 255};
+    DrawClip clip = {true, 50, 10, 20, 20};
+    Color clipped = {40, 50, 60, 255};
+    Color clippedClear = {70, 80, 90, 255};
+    bool caretShown = true;
+    int caretX = 20;
+    Color caret = WHITE_OPAQUE;
+    const char *text = "0A";
+    Color textColour = WHITE_OPAQUE;
+    bool extraRectangle = false;
+};
+
+DrawList Render(const Scene &scene, const GlyphAtlas &atlas)
+{
+    DrawList list;
+    DrawListReset(&list, scene.viewWidth, 80);
+    DrawListClear(&list, scene.clear);
+    DrawListAddRectangleLines(&list, SOLID, 10, 10, 30, 20, scene.cell);
+    DrawListSetClip(&list, scene.clip);
+    DrawListClear(&list, scene.clippedClear);
+    DrawListAddRectangle(&list, SOLID, 45, 5, 30, 30, scene.clipped);
+    DrawListSetClip(&list, DrawClip{false, 0, 0, 0, 0});
+    if (scene.caretShown) DrawListAddRectangle(&list, SOLID, scene.caretX, 40, 5, 20, scene.caret);
+    DrawListAddRectangle(&list, SOLID, 95, 70, 20, 20, scene.caret);  // runs off the view
+    DrawListAddText(&list, atlas, scene.text, 60, 50, 15, scene.textColour);
+    if (scene.extraRectangle) DrawListAddRectangle(&list, SOLID, 0, 0, 1, 1, WHITE_OPAQUE);
+    return list;
+}
+
+struct DifferenceCase {
+    const char *what;
+    void (*change)(Scene *scene);
+    DrawRegion want;
+};
+
+constexpr DrawRegion WHOLE = {0, 0, 100, 80};
+constexpr DrawRegion NOTHING = {0, 0, 0, 0};
+constexpr Color OTHER = {1, 2, 3, 255};
+
+const DifferenceCase DIFFERENCE_CASES[] = {
+    {"nothing changed", [](Scene *) {}, NOTHING},
+    {"an outline's colour: its box", [](Scene *s) { s->cell = OTHER; }, {10, 10, 30, 20}},
+    {"a clipped fill: cut to the clip", [](Scene *s) { s->clipped = OTHER; }, {50, 10, 20, 20}},
+    {"a moved fill: both places", [](Scene *s) { s->caretX = 30; }, {20, 40, 15, 20}},
+    {"two fills: their bounding box, cut to the view", [](Scene *s) { s->caret = OTHER; }, {20, 40, 80, 40}},
+    // At size 15 '0' (5 wide) spans [60, 67.5), then 'A' (6 wide) [68.5, 77.5); both 15 high.
+    {"glyphs at fractional places: whole pixels", [](Scene *s) { s->textColour = OTHER; }, {60, 50, 18, 15}},
+    {"another glyph of the same width", [](Scene *s) { s->text = "2A"; }, {60, 50, 8, 15}},
+    {"a hidden fill: its box", [](Scene *s) { s->caretShown = false; }, {20, 40, 5, 20}},
+    {"one more draw at the end: its box", [](Scene *s) { s->extraRectangle = true; }, {0, 0, 1, 1}},
+    {"one more glyph: its box", [](Scene *s) { s->text = "0AB"; }, {78, 50, 10, 15}},
+    {"a wider clip: the old and the new clip", [](Scene *s) { s->clip.width = 21; }, {50, 10, 21, 20}},
+    {"a clear under a clip: the clip", [](Scene *s) { s->clippedClear = OTHER; }, {50, 10, 20, 20}},
+    {"the clear colour: everything", [](Scene *s) { s->clear = OTHER; }, WHOLE},
+    {"a hidden fill and a new clear colour", [](Scene *s) {
+         s->caretShown = false;
+         s->clear = OTHER;
+     }, WHOLE},
+};
+
+TEST(DrawList, DifferenceIsTheBoxAroundChangedDraws)
+{
+    static GlyphAtlas atlas;
+    BuildGlyphAtlas(&atlas);
+    const DrawList last = Render(Scene{}, atlas);
+    for (const DifferenceCase &c : DIFFERENCE_CASES) {
+        Scene scene;
+        c.change(&scene);
+        const DrawRegion got = DrawListsDifference(Render(scene, atlas), last);
+        EXPECT_EQ(got.width > 0 && got.height > 0, c.want.width > 0) << c.what;
+        if (c.want.width == 0) continue;
+        EXPECT_EQ(got.x, c.want.x) << c.what;
+        EXPECT_EQ(got.y, c.want.y) << c.what;
+        EXPECT_EQ(got.width, c.want.width) << c.what;
+        EXPECT_EQ(got.height, c.want.height) << c.what;
+    }
+}
+
+TEST(DrawList, DifferenceUnderAnEmptyClipOrOtherViewSize)
+{
+    static GlyphAtlas atlas;
+    BuildGlyphAtlas(&atlas);
+    Scene hidden;
+    hidden.clip = DrawClip{true, 50, 10, 0, 20};
+    Scene changed = hidden;
+    changed.clipped = OTHER;
+    const DrawRegion none = DrawListsDifference(Render(changed, atlas), Render(hidden, atlas));
+    EXPECT_TRUE(none.width <= 0 || none.height <= 0) << "a fill no clip lets through changes no pixel";
+
+    Scene wider;
+    wider.viewWidth = 120;
+    const DrawRegion all = DrawListsDifference(Render(wider, atlas), Render(Scene{}, atlas));
+    EXPECT_EQ(all.x, 0);
+    EXPECT_EQ(all.y, 0);
+    EXPECT_EQ(all.width, 120);
+    EXPECT_EQ(all.height, 80);
 }
 
 }  // namespace

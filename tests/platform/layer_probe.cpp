@@ -6,7 +6,8 @@
  *   frame <n> chars <c>,<c>.. keys <k>,.. repeats <k>,.. pressed <b> down <b> mouse <x>,<y> size <w>x<h>
  * so that stdout keeps only the layer's own lines. Scenes:
  *   shapes   the pixel cases the tests check (default)
- *   blink    shapes, plus a square that changes colour every 20 frames
+ *   blink    shapes, plus a square that changes colour every 20 frames and
+ *            a bar beside it shown only with the yellow square (like a caret)
  *   font     sample text at sizes 10, 20, 40 and 90, for looking at the font
  * At the end it logs "ran <n> frames in <t> s", t from GetTime.
  */
@@ -56,8 +57,9 @@ void DrawShapes(int frame, ProbeScene scene)
     DrawText("?", 180, 80, 20, WHITE_OPAQUE);
 
     if (scene == SCENE_BLINK) {
-        const Color colour = (frame / 20) % 2 == 0 ? YELLOW_OPAQUE : GREEN_OPAQUE;
-        DrawRectangle(200, 10, 20, 20, colour);
+        const bool yellow = (frame / 20) % 2 == 0;
+        DrawRectangle(200, 10, 20, 20, yellow ? YELLOW_OPAQUE : GREEN_OPAQUE);
+        if (yellow) DrawRectangle(230, 10, 5, 20, WHITE_OPAQUE);
     }
 }
 

@@ -19,6 +19,9 @@
 #include <string>
 #include <vector>
 
+// After GoogleTest: Xlib's None macro would clash with its internals.
+#include <X11/Xlib.h>
+
 namespace {
 
 constexpr double START_TIMEOUT_S = 10;
@@ -366,6 +369,92 @@ TEST_F(LayerWindow, ChangedFramesArePresented)
     for (xh::Rgb colour : {YELLOW, GREEN, YELLOW, GREEN}) {
         EXPECT_TRUE(xh::WaitForPixels(server->display, run.window, colourIs(colour), 3)) << xh::LastError();
     }
+    ASSERT_TRUE(CloseWithEscape(nullptr));
+}
+
+// Pixels of b that differ from a, outside the box [x, x+w) x [y, y+h); both the same size.
+int DifferencesOutside(const xh::Image &a, const xh::Image &b, int x, int y, int w, int h)
+{
+    int count = 0;
+    for (int row = 0; row < std::min(a.height, b.height); ++row) {
+        for (int column = 0; column < std::min(a.width, b.width); ++column) {
+            if (column >= x && column < x + w && row >= y && row < y + h) continue;
+            if (!(xh::PixelAt(a, column, row) == xh::PixelAt(b, column, row))) ++count;
+        }
+    }
+    return count;
+}
+
+// Maps an unmanaged window over part of another and takes it away again, so
+// the covered part is lost and the window beneath gets an expose.
+bool CoverAndUncover(Display *display, int x, int y, int width, int height)
+{
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = WhitePixel(display, DefaultScreen(display));
+    const Window cover = XCreateWindow(display, DefaultRootWindow(display), x, y, static_cast<unsigned>(width),
+                                       static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                                       CWOverrideRedirect | CWBackPixel, &attributes);
+    if (cover == 0) return false;
+    XMapRaised(display, cover);
+    XSync(display, False);
+    xh::SleepMs(200);
+    XDestroyWindow(display, cover);
+    XSync(display, False);
+    return true;
+}
+
+// The blinking square and the bar shown with it are drawn alone while the rest
+// stays as the first frame drew it; a resize still brings back every pixel.
+TEST_F(LayerWindow, PartialPresentsKeepTheRestAndResizesRepaintAll)
+{
+    ASSERT_TRUE(Open("blink"));
+    const xh::Image first = Grab();
+    ASSERT_EQ(first.width, 320);
+    // The square [200,220) x [10,30) and the bar [230,235) x [10,30).
+    const int blinkX = 200, blinkY = 10, blinkWidth = 35, blinkHeight = 20;
+    // The frame that showed the colour is the one checked, not a later one.
+    xh::Image now;
+    auto squareIs = [&](xh::Rgb colour) {
+        return [&now, colour](const xh::Image &image) {
+            if (image.width != 320 || !xh::RegionIs(image, 200, 10, 20, 20, colour)) return false;
+            now = image;
+            return true;
+        };
+    };
+    for (xh::Rgb colour : {GREEN, YELLOW, GREEN, YELLOW}) {
+        ASSERT_TRUE(xh::WaitForPixels(server->display, run.window, squareIs(colour), 3)) << xh::LastError();
+        const bool barShown = colour == YELLOW;
+        EXPECT_TRUE(xh::RegionIs(now, 230, 10, 5, 20, barShown ? WHITE : BACKGROUND)) << "the bar";
+        EXPECT_TRUE(xh::RegionIs(now, 220, 10, 10, 20, BACKGROUND)) << "between square and bar";
+        EXPECT_TRUE(xh::RegionIs(now, blinkX - 1, blinkY - 1, blinkWidth + 2, 1, BACKGROUND)) << "above them";
+        EXPECT_EQ(DifferencesOutside(first, now, blinkX, blinkY, blinkWidth, blinkHeight), 0);
+    }
+
+    ASSERT_TRUE(xh::ResizeWindow(server->display, run.window, 360, 230, 5)) << xh::LastError();
+    auto grown = [&](const xh::Image &image) {
+        return image.width == 360 && image.height == 230 &&
+               DifferencesOutside(first, image, blinkX, blinkY, blinkWidth, blinkHeight) == 0 &&
+               xh::RegionIs(image, 320, 0, 40, 230, BACKGROUND) && xh::RegionIs(image, 0, 200, 360, 30, BACKGROUND);
+    };
+    EXPECT_TRUE(xh::WaitForPixels(server->display, run.window, grown, 5)) << "not repainted after a resize";
+    ASSERT_TRUE(CloseWithEscape(nullptr));
+}
+
+// A still scene presents nothing more on its own, so only the expose brings
+// back what a window on top of it hid.
+TEST_F(LayerWindow, ExposeRepaintsWhatWasHidden)
+{
+    ASSERT_TRUE(Open("shapes"));
+    const xh::Image first = Grab();
+    ASSERT_EQ(first.width, 320);
+    xh::WindowGeometry geometry;
+    ASSERT_TRUE(xh::GetWindowGeometry(server->display, run.window, &geometry)) << xh::LastError();
+    ASSERT_TRUE(CoverAndUncover(server->display, geometry.x, geometry.y, 190, 120));
+    auto restored = [&](const xh::Image &image) {
+        return image.width == 320 && DifferencesOutside(first, image, 0, 0, 0, 0) == 0;
+    };
+    EXPECT_TRUE(xh::WaitForPixels(server->display, run.window, restored, 3)) << "not repainted after an expose";
     ASSERT_TRUE(CloseWithEscape(nullptr));
 }
 
