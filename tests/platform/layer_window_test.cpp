@@ -137,12 +137,12 @@ protected:
     testing::AssertionResult Open(const std::string &scene, const std::string &cwd = "",
                                   const std::vector<std::string> &extraEnv = {})
     {
-        xh::LaunchSpec spec;
-        spec.argv = {CALC_LAYER_PROBE_PATH, scene};
-        spec.display = server->name;
-        spec.cwd = cwd;
-        spec.extraEnv = extraEnv;
-        if (!xh::Launch(spec, &run.child)) return testing::AssertionFailure() << xh::LastError();
+        xh::LaunchSpec launch;
+        launch.argv = {CALC_LAYER_PROBE_PATH, scene};
+        launch.display = server->name;
+        launch.cwd = cwd;
+        launch.extraEnv = extraEnv;
+        if (!xh::Launch(launch, &run.child)) return testing::AssertionFailure() << xh::LastError();
         if (!xh::FindWindowByTitle(server->display, "Layer probe", START_TIMEOUT_S, &run.window) ||
             !xh::FocusWindow(server->display, run.window)) {
             return testing::AssertionFailure() << xh::LastError() << "; stderr: " << xh::ChildStderr(run.child);
@@ -540,10 +540,10 @@ TEST_F(LayerWindow, FramesArePacedToSixtyASecond)
 
 TEST_F(LayerWindow, WithoutADisplayTheWindowIsNotReady)
 {
-    xh::LaunchSpec spec;
-    spec.argv = {CALC_LAYER_PROBE_PATH, "shapes"};
-    spec.display = "";
-    ASSERT_TRUE(xh::Launch(spec, &run.child)) << xh::LastError();
+    xh::LaunchSpec launch;
+    launch.argv = {CALC_LAYER_PROBE_PATH, "shapes"};
+    launch.display = "";
+    ASSERT_TRUE(xh::Launch(launch, &run.child)) << xh::LastError();
     xh::ExitStatus status;
     ASSERT_TRUE(xh::WaitForExit(&run.child, EXIT_TIMEOUT_S, &status));
     EXPECT_TRUE(status.exited) << "signal " << status.signal;
