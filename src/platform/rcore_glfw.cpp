@@ -2,8 +2,9 @@
  * Our raylib layer on GLFW 3.3 and OpenGL 3.3 core: window, time, input and
  * drawing.
  *
- * Input is gathered by GLFW's callbacks into per-frame queues while EndDrawing
- * waits out the frame, so nothing typed between two frames is lost. Drawing is
+ * Input waits in the display connection while EndDrawing sleeps out the frame;
+ * GLFW's callbacks then move all of it into per-frame queues, so nothing typed
+ * between two frames is lost. Drawing is
  * recorded into a draw list; EndDrawing renders and presents it only when it
  * differs from the frame presented last or the window needs a repaint, so an
  * unchanging screen costs next to nothing. Where the back buffer is known to
@@ -24,7 +25,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <utility>
 
 namespace {
@@ -252,7 +255,17 @@ void ResetFrameInput()
     std::memset(layer.input.buttonPressed, 0, sizeof layer.input.buttonPressed);
 }
 
-// Sleeps in GLFW's event wait until the frame's deadline, handling input as it comes.
+void SleepSeconds(double seconds)
+{
+    timespec pause{};
+    pause.tv_sec = static_cast<time_t>(seconds);
+    pause.tv_nsec = static_cast<long>((seconds - static_cast<double>(pause.tv_sec)) * 1e9);
+    nanosleep(&pause, nullptr);
+}
+
+// Sleeps until the frame's deadline, then takes every event that came meanwhile.
+// The events wait in the display connection, so none is lost, and a pointer
+// moving across the window wakes the program once a frame, not once an event.
 void WaitForNextFrame()
 {
     if (layer.targetFrameTime > 0.0) {
@@ -261,7 +274,7 @@ void WaitForNextFrame()
         // A late frame starts the schedule afresh instead of rushing to catch up.
         if (layer.nextFrameTime < now) layer.nextFrameTime = now;
         while ((now = glfwGetTime()) < layer.nextFrameTime) {
-            glfwWaitEventsTimeout(layer.nextFrameTime - now);
+            SleepSeconds(layer.nextFrameTime - now);
         }
     }
     glfwPollEvents();
@@ -319,6 +332,10 @@ void SetConfigFlags(unsigned int flags)
 void InitWindow(int width, int height, const char *title)
 {
     if (layer.ready) return;
+    // A frame redraws only the box that changed, too little work to share out:
+    // Mesa's software rasterizer would wake a thread per core for every present.
+    // Rasterize on this thread instead, unless the user has chosen otherwise.
+    setenv("LP_NUM_THREADS", "0", 0);
     glfwSetErrorCallback(OnGlfwError);
     if (glfwInit() != GLFW_TRUE) return;
     BuildGlyphAtlas(&layer.atlas);
