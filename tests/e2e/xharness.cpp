@@ -315,6 +315,20 @@ bool ReadProcFile(pid_t pid, const char *name, std::string *text)
     return true;
 }
 
+// Forks with a close-on-exec pipe between parent and child, for the child to
+// report on its start; both ends stay open on each side.
+bool ForkWithPipe(int fds[2], pid_t *pid)
+{
+    if (pipe2(fds, O_CLOEXEC) != 0) return Fail("pipe2 failed: " + std::string(strerror(errno)));
+    *pid = fork();
+    if (*pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return Fail("fork failed: " + std::string(strerror(errno)));
+    }
+    return true;
+}
+
 }  // namespace
 
 const std::string &LastError()
@@ -338,16 +352,11 @@ bool StartXServer(XServer *server, int width, int height, double timeoutSeconds)
     *server = XServer{};
     if (!NewScratchFile("xvfb-log", &server->logPath)) return false;
     int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) return Fail("pipe2 failed: " + std::string(strerror(errno)));
+    pid_t parent = getpid();
+    pid_t pid = 0;
+    if (!ForkWithPipe(fds, &pid)) return false;
     std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     std::string fdText = std::to_string(fds[1]);
-    pid_t parent = getpid();
-    pid_t pid = fork();
-    if (pid < 0) {
-        close(fds[0]);
-        close(fds[1]);
-        return Fail("fork failed: " + std::string(strerror(errno)));
-    }
     if (pid == 0) {
         PrepareChild(parent, server->logPath, server->logPath);
         fcntl(fds[1], F_SETFD, 0);
@@ -439,15 +448,10 @@ bool Launch(const LaunchSpec &launch, ChildProcess *child)
 
     // The child reports a failed exec through this pipe; a successful exec closes it.
     int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) return Fail("pipe2 failed: " + std::string(strerror(errno)));
     pid_t parent = getpid();
     child->startTime = Now();
-    pid_t pid = fork();
-    if (pid < 0) {
-        close(fds[0]);
-        close(fds[1]);
-        return Fail("fork failed: " + std::string(strerror(errno)));
-    }
+    pid_t pid = 0;
+    if (!ForkWithPipe(fds, &pid)) return false;
     if (pid == 0) {
         close(fds[0]);
         PrepareChild(parent, child->stdoutPath, child->stderrPath);
