@@ -217,20 +217,21 @@ double PlatformTime()
 }
 
 // A standing clock never reaches a deadline; a running one jumps to it, or to
-// the next scheduled event on the way.
+// the next scheduled event on the way. Events due at the same time come
+// together, as a real backend takes every event waiting.
 bool PlatformWaitEvents(double seconds)
 {
     RecordState &s = State();
     if (!s.clockRunning) return false;
     const double until = s.time + (seconds > 0.0 ? seconds : 0.0);
     while (!s.scheduled.empty() && s.scheduled.front().at <= until) {
+        if (CoreWakeRequested() && s.scheduled.front().at > s.time) return true;
         const ScheduledEvent event = s.scheduled.front();
         s.scheduled.erase(s.scheduled.begin());
         if (event.at > s.time) s.time = event.at;
         Deliver(event);
-        if (CoreWakeRequested()) return true;
     }
-    s.time = until;
+    if (!CoreWakeRequested()) s.time = until;
     return true;
 }
 
