@@ -67,4 +67,4 @@ ctest --test-dir build/release --output-on-failure -j "$jobs"
 # The unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 build build/asan -DCMAKE_BUILD_TYPE=Debug -DCALC_SANITIZE=ON -DCALC_WERROR=ON -DCALC_BUILD_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build/asan --output-on-failure -j "$jobs" -LE e2e
+  ctest --test-dir build/asan --output-on-failure -j "$jobs" -LE 'e2e|package'

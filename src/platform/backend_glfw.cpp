@@ -89,14 +89,17 @@ void InstallCallbacks(GLFWwindow *window)
     glfwSetWindowCloseCallback(window, OnWindowClose);
 }
 
+// Task bars and window switchers pick the size they show from these.
 void SetWindowIcon(GLFWwindow *window)
 {
-    GLFWimage images[WINDOW_ICON_COUNT];
-    for (int i = 0; i < WINDOW_ICON_COUNT; ++i) {
+    constexpr int MAX_ICONS = 8;
+    GLFWimage images[MAX_ICONS];
+    int count = 0;
+    for (int i = 0; i < WindowIconCount() && count < MAX_ICONS; ++i) {
         const WindowIconImage icon = WindowIconAt(i);
-        images[i] = GLFWimage{icon.width, icon.height, const_cast<unsigned char *>(icon.rgba)};
+        images[count++] = GLFWimage{icon.width, icon.height, const_cast<unsigned char *>(icon.rgba)};
     }
-    glfwSetWindowIcon(window, WINDOW_ICON_COUNT, images);
+    if (count > 0) glfwSetWindowIcon(window, count, images);
 }
 
 // The window starts hidden and is shown with its first frame.
