@@ -4,7 +4,7 @@
  */
 #include "edit/mouse_caret.h"
 
-#include "app/frame_loop.h"
+#include "shell/frame_loop.h"
 #include "edit_fixture.h"
 
 #include <ostream>

@@ -4,7 +4,7 @@
  * keypad actions and window sizes from 1 x 1 up, with the state's invariants
  * checked after every frame.
  */
-#include "app/frame_loop.h"
+#include "shell/frame_loop.h"
 #include "edit/actions.h"
 
 #include "support/recorded_frame.h"

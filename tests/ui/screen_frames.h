@@ -5,7 +5,7 @@
 #ifndef CALC_TESTS_SCREEN_FRAMES_H
 #define CALC_TESTS_SCREEN_FRAMES_H
 
-#include "app/frame_loop.h"
+#include "shell/frame_loop.h"
 #include "support/recorded_frame.h"
 #include "ui/display.h"
 
