@@ -4,6 +4,8 @@
 #include "edit/actions.h"
 
 #include "edit/edit_buffer.h"
+#include "engine/engine.h"
+#include "raylib.h"
 
 #include <cstring>
 

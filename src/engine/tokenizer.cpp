@@ -8,7 +8,6 @@
 
 #include <cctype>
 #include <climits>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 

@@ -10,6 +10,7 @@
 
 #include "edit/keyboard.h"
 #include "edit/mouse_caret.h"
+#include "raylib.h"
 #include "ui/display.h"
 #include "ui/help.h"
 #include "ui/keypad.h"

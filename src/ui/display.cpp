@@ -10,6 +10,9 @@
  */
 #include "ui/display.h"
 
+#include "engine/engine.h"
+#include "raylib.h"
+
 #include <cmath>
 #include <cstring>
 
