@@ -70,7 +70,7 @@ void DeleteLeft(CalculatorState *state)
 void Evaluate(CalculatorState *state)
 {
     EvaluateExpression(state->expression, state->resultText, state->answerText);
-    if (std::strncmp(state->resultText, "ERROR", 5) != 0) {
+    if (!IsErrorText(state->resultText)) {
         std::memcpy(state->answerText, state->resultText, sizeof state->answerText);
     }
 }

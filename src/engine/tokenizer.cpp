@@ -45,11 +45,6 @@ bool AtOperandPosition(const TokenList *list)
     }
 }
 
-bool IsDigitOrPoint(char c)
-{
-    return (c >= '0' && c <= '9') || c == '.';
-}
-
 // literal := whatever strtod reads from here, not followed by "."
 // Returns the number of characters read, 0 on failure.
 size_t ReadLiteral(const char *start, TokenList *list)
@@ -114,6 +109,11 @@ size_t ReadOperator(const char *at, TokenList *list)
 }
 
 }  // namespace
+
+bool IsDigitOrPoint(char c)
+{
+    return (c >= '0' && c <= '9') || c == '.';
+}
 
 // expression := { white-space-free token }; the first rule that matches at a
 // position applies: white space fails, a digit or "." starts a literal, then

@@ -185,7 +185,7 @@ TEST_F(EditTest, EvaluateErrorLeavesThePreviousAnswer)
     std::strcpy(state.answerText, "5");
     SetExpression(&state, "(", 1);
     PerformAction(&state, ACTION_EVALUATE);
-    EXPECT_EQ(std::strncmp(state.resultText, "ERROR", 5), 0) << state.resultText;
+    EXPECT_TRUE(IsErrorText(state.resultText)) << state.resultText;
     EXPECT_STREQ(state.answerText, "5");
 }
 
