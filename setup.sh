@@ -58,7 +58,7 @@ build() {  # build <folder> <cmake options...>
 build build/release -DCMAKE_BUILD_TYPE=Release -DCALC_WERROR=ON
 
 if [ "$mode" = run ]; then
-  exec build/release/src/app/calculator
+  exec build/release/src/shell/calculator
 fi
 
 # Every test of the release build, end-to-end ones in their own virtual displays included.

@@ -15,7 +15,7 @@ set(calc_metainfo ${calc_data}/${CALC_APP_ID}.metainfo.xml)
 set(calc_manpage ${PROJECT_SOURCE_DIR}/man/calc-eval.1)
 set(calc_app_manpage ${PROJECT_SOURCE_DIR}/man/calculator.1)
 
-# The binaries go in from their own folders: src/app installs `calculator`
+# The binaries go in from their own folders: src/shell installs `calculator`
 # (when a window layer exists) and tools/ installs `calc-eval`.
 
 install(FILES ${calc_desktop} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

@@ -54,8 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::memset(result, 'x', sizeof result);
     bool ok = EvaluateExpression(expression, result, answer);
     Check(std::memchr(result, '\0', sizeof result) != nullptr);
-    bool isError = std::strncmp(result, ERROR_PREFIX, ERROR_PREFIX_LENGTH) == 0;
-    Check(ok != isError);
+    Check(ok != IsErrorText(result));
     Check(ok ? std::strlen(result) <= LONGEST_VALUE_TEXT : IsMessage(result));
 
     Check(EvaluateExpression(expression, again, answer) == ok);

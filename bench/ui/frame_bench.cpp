@@ -4,7 +4,7 @@
  * the caret at its end, and a result too wide for the display, so the scroll
  * and the truncation both run.
  */
-#include "app/frame_loop.h"
+#include "shell/frame_loop.h"
 #include "raylib_record.h"
 
 #include <benchmark/benchmark.h>

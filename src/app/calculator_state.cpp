@@ -10,21 +10,43 @@
 
 namespace {
 
-// Keypad labels as four-character cells, padded with spaces; the button in
-// row R and column C has index 5 * R + C, which is also its action code.
-constexpr char LABEL_CELLS[BUTTON_COUNT][BUTTON_LABEL_SIZE] = {
-    "sqr", "log", "PI ", " C ", "off",
-    " ^ ", " < ", " > ", "<- ", " ! ",
-    " 7 ", " 8 ", " 9 ", " ( ", " ) ",
-    " 4 ", " 5 ", " 6 ", " * ", " / ",
-    " 1 ", " 2 ", " 3 ", " + ", " - ",
-    " 0 ", " . ", " E ", "ans", " = ",
+// Keypad labels as four-character cells padded with spaces, one row per
+// ActionCode in its order; each line names its codes without the ACTION_ prefix.
+constexpr char LABEL_CELLS[][BUTTON_LABEL_SIZE] = {
+    "sqr", "log", "PI ", " C ", "off",  // SQR LOG PI CLEAR OFF
+    " ^ ", " < ", " > ", "<- ", " ! ",  // POWER CARET_LEFT CARET_RIGHT DELETE_LEFT FACTORIAL
+    " 7 ", " 8 ", " 9 ", " ( ", " ) ",  // SEVEN EIGHT NINE OPEN_PAREN CLOSE_PAREN
+    " 4 ", " 5 ", " 6 ", " * ", " / ",  // FOUR FIVE SIX MULTIPLY DIVIDE
+    " 1 ", " 2 ", " 3 ", " + ", " - ",  // ONE TWO THREE ADD SUBTRACT
+    " 0 ", " . ", " E ", "ans", " = ",  // ZERO POINT EXPONENT ANS EVALUATE
 };
+static_assert(sizeof(LABEL_CELLS) / sizeof(LABEL_CELLS[0]) == ACTION_COUNT, "one label cell for every action code");
 
-// Tried in this order wherever a token is looked for: "log(" before "log".
-constexpr char TOKEN_CELLS[MULTI_CHAR_TOKEN_COUNT][MULTI_CHAR_TOKEN_SIZE] = {
-    "sqr", "log(", "PI", "ans", "log",
+// One row per TokenRow in its order, which is the order of every search.
+constexpr char TOKEN_CELLS[][MULTI_CHAR_TOKEN_SIZE] = {
+    "sqr",   // TOKEN_ROW_SQR
+    "log(",  // TOKEN_ROW_LOG_CALL
+    "PI",    // TOKEN_ROW_PI
+    "ans",   // TOKEN_ROW_ANS
+    "log",   // TOKEN_ROW_LOG
 };
+static_assert(sizeof(TOKEN_CELLS) / sizeof(TOKEN_CELLS[0]) == TOKEN_ROW_COUNT, "one token cell for every token row");
+
+// A token button shows the start of the token it inserts: "log" puts in "log(".
+constexpr bool LabelBeginsItsToken(int code)
+{
+    const char *token = TOKEN_CELLS[InsertedTokenRow(code)];
+    int matched = 0;
+    for (const char c : LABEL_CELLS[code]) {
+        if (c == '\0') break;
+        if (c == ' ') continue;
+        if (c != token[matched++]) return false;
+    }
+    return matched > 0;
+}
+static_assert(LabelBeginsItsToken(ACTION_SQR) && LabelBeginsItsToken(ACTION_LOG) && LabelBeginsItsToken(ACTION_PI) &&
+                  LabelBeginsItsToken(ACTION_ANS),
+              "each token button inserts the token its label shows");
 
 // From the lightest to the darkest: entries 0 to 12 give light themes.
 constexpr Color PALETTE[PALETTE_SIZE] = {

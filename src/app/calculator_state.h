@@ -19,10 +19,48 @@
 #include "engine/engine.h"
 #include "raylib.h"
 
+// The action codes, one per keypad button: the button in row R and column C
+// has code 5 * R + C. LABEL_CELLS in calculator_state.cpp has one row per
+// code in this order, and PerformAction handles every one of them.
+enum ActionCode : int {
+    ACTION_SQR, ACTION_LOG, ACTION_PI, ACTION_CLEAR, ACTION_OFF,
+    ACTION_POWER, ACTION_CARET_LEFT, ACTION_CARET_RIGHT, ACTION_DELETE_LEFT, ACTION_FACTORIAL,
+    ACTION_SEVEN, ACTION_EIGHT, ACTION_NINE, ACTION_OPEN_PAREN, ACTION_CLOSE_PAREN,
+    ACTION_FOUR, ACTION_FIVE, ACTION_SIX, ACTION_MULTIPLY, ACTION_DIVIDE,
+    ACTION_ONE, ACTION_TWO, ACTION_THREE, ACTION_ADD, ACTION_SUBTRACT,
+    ACTION_ZERO, ACTION_POINT, ACTION_EXPONENT, ACTION_ANS, ACTION_EVALUATE,
+};
+constexpr int ACTION_COUNT = ACTION_EVALUATE + 1;
+
+// The rows of multiCharTokens, in the order every token search tries them
+// ("log(" before "log"); TOKEN_CELLS in calculator_state.cpp has one row per
+// entry in this order.
+enum TokenRow : int {
+    TOKEN_ROW_SQR,       // "sqr"
+    TOKEN_ROW_LOG_CALL,  // "log(", which the keypad's "log" inserts
+    TOKEN_ROW_PI,        // "PI"
+    TOKEN_ROW_ANS,       // "ans"
+    TOKEN_ROW_LOG,       // "log", as typed
+};
+constexpr int TOKEN_ROW_COUNT = TOKEN_ROW_LOG + 1;
+
+// The token row that an insert-token action puts in at the caret, or -1 for
+// an action that inserts no token.
+constexpr int InsertedTokenRow(int code)
+{
+    switch (code) {
+    case ACTION_SQR: return TOKEN_ROW_SQR;
+    case ACTION_LOG: return TOKEN_ROW_LOG_CALL;
+    case ACTION_PI: return TOKEN_ROW_PI;
+    case ACTION_ANS: return TOKEN_ROW_ANS;
+    default: return -1;
+    }
+}
+
 constexpr int EXPRESSION_CAPACITY = 1000;  // characters, without the NUL
-constexpr int BUTTON_COUNT = 30;
+constexpr int BUTTON_COUNT = ACTION_COUNT;
 constexpr int BUTTON_LABEL_SIZE = 4;
-constexpr int MULTI_CHAR_TOKEN_COUNT = 5;
+constexpr int MULTI_CHAR_TOKEN_COUNT = TOKEN_ROW_COUNT;
 constexpr int MULTI_CHAR_TOKEN_SIZE = 5;
 constexpr int PALETTE_SIZE = 30;
 constexpr int INITIAL_THEME = 27;

@@ -6,6 +6,7 @@
 #define CALC_THEME_COLORS_H
 
 #include "app/calculator_state.h"
+#include "raylib.h"
 
 unsigned char ClampByte(int value);
 

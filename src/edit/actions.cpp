@@ -4,15 +4,16 @@
 #include "edit/actions.h"
 
 #include "edit/edit_buffer.h"
+#include "engine/engine.h"
+#include "raylib.h"
 
 #include <cstring>
 
 namespace {
 
-// Token row of the token buttons: sqr, log(, PI for 0..2, ans (row 3) for 28.
 void InsertToken(CalculatorState *state, int code)
 {
-    const char *token = state->multiCharTokens[code < 3 ? code : 3];
+    const char *token = state->multiCharTokens[InsertedTokenRow(code)];
     const int length = static_cast<int>(std::strlen(token));
     if (InsertText(state->expression, state->expressionLength, token, length, state->cursor)) {
         state->cursor += length;
@@ -68,7 +69,7 @@ void DeleteLeft(CalculatorState *state)
 void Evaluate(CalculatorState *state)
 {
     EvaluateExpression(state->expression, state->resultText, state->answerText);
-    if (std::strncmp(state->resultText, "ERROR", 5) != 0) {
+    if (!IsErrorText(state->resultText)) {
         std::memcpy(state->answerText, state->resultText, sizeof state->answerText);
     }
 }
@@ -77,7 +78,9 @@ void Evaluate(CalculatorState *state)
 
 void PerformAction(CalculatorState *state, int code)
 {
-    switch (code) {
+    if (code < 0 || code >= ACTION_COUNT) return;
+    // No default: the compiler names any code that has no case here.
+    switch (static_cast<ActionCode>(code)) {
     case ACTION_SQR:
     case ACTION_LOG:
     case ACTION_PI:
@@ -102,10 +105,12 @@ void PerformAction(CalculatorState *state, int code)
     case ACTION_EVALUATE:
         Evaluate(state);
         return;
-    default:
-        break;
-    }
-    if (code == ACTION_POWER || (code >= ACTION_FIRST_CHARACTER && code <= ACTION_LAST_CHARACTER)) {
+    case ACTION_POWER: case ACTION_FACTORIAL:
+    case ACTION_SEVEN: case ACTION_EIGHT: case ACTION_NINE: case ACTION_OPEN_PAREN: case ACTION_CLOSE_PAREN:
+    case ACTION_FOUR: case ACTION_FIVE: case ACTION_SIX: case ACTION_MULTIPLY: case ACTION_DIVIDE:
+    case ACTION_ONE: case ACTION_TWO: case ACTION_THREE: case ACTION_ADD: case ACTION_SUBTRACT:
+    case ACTION_ZERO: case ACTION_POINT: case ACTION_EXPONENT:
         InsertLabelCharacter(state, code);
+        return;
     }
 }

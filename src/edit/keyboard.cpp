@@ -6,6 +6,7 @@
 
 #include "edit/actions.h"
 #include "edit/edit_buffer.h"
+#include "raylib.h"
 
 #include <cstring>
 

@@ -4,6 +4,8 @@
  */
 #include "edit/mouse_caret.h"
 
+#include "raylib.h"
+
 #include <cstring>
 
 namespace {

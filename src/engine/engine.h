@@ -20,6 +20,10 @@ constexpr int RESULT_TEXT_SIZE = 64;
 constexpr const char *ERROR_PREFIX = "ERROR";
 constexpr int ERROR_PREFIX_LENGTH = 5;
 
+// True when text begins with ERROR_PREFIX, case and all: the one test of
+// whether a result text is an error message. A shorter text is none.
+bool IsErrorText(const char *text);
+
 // The four error messages, exactly as the result buffer receives them.
 constexpr const char *MESSAGE_INVALID_INPUT = "ERROR: Invalid input";
 constexpr const char *MESSAGE_UNSUPPORTED_SYMBOL = "ERROR: Unsupported symbol";
@@ -67,6 +71,10 @@ bool SubstituteAnswer(const char *expression, char **out, const char *answer);
 // "NAN", "INF" or "%.15g" of value into result (RESULT_TEXT_SIZE bytes).
 // False only when result is null.
 bool FormatResult(char *result, double value);
+
+// A decimal digit or the decimal point: the characters a number literal
+// begins with, and those that make "ans" multiply with its neighbour.
+bool IsDigitOrPoint(char c);
 
 // Cuts text (no white space allowed) into tokens. *tokens receives a
 // malloc'ed array with room for strlen(text) tokens, *count the number used.

@@ -22,12 +22,12 @@ bool WriteMessage(char *result, const char *message)
     return false;
 }
 
-bool IsDigitOrPoint(char c)
-{
-    return (c >= '0' && c <= '9') || c == '.';
-}
-
 }  // namespace
+
+bool IsErrorText(const char *text)
+{
+    return std::strncmp(text, ERROR_PREFIX, ERROR_PREFIX_LENGTH) == 0;
+}
 
 bool SubstituteAnswer(const char *expression, char **out, const char *answer)
 {

@@ -8,7 +8,6 @@
 
 #include <cctype>
 #include <climits>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -44,11 +43,6 @@ bool AtOperandPosition(const TokenList *list)
     default:
         return false;
     }
-}
-
-bool IsDigitOrPoint(char c)
-{
-    return (c >= '0' && c <= '9') || c == '.';
 }
 
 // literal := whatever strtod reads from here, not followed by "."
@@ -115,6 +109,11 @@ size_t ReadOperator(const char *at, TokenList *list)
 }
 
 }  // namespace
+
+bool IsDigitOrPoint(char c)
+{
+    return (c >= '0' && c <= '9') || c == '.';
+}
 
 // expression := { white-space-free token }; the first rule that matches at a
 // position applies: white space fails, a digit or "." starts a literal, then

@@ -10,6 +10,9 @@
  */
 #include "ui/display.h"
 
+#include "engine/engine.h"
+#include "raylib.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -102,8 +105,7 @@ void DrawDisplay(CalculatorState *state)
     // An empty or inverted text area shows neither line and opens no clip.
     if (areaWidth <= 0 || areaHeight <= 0) return;
 
-    const Color resultColor =
-        std::strncmp(state->resultText, "ERROR", 5) == 0 ? state->errorColor : state->resultColor;
+    const Color resultColor = IsErrorText(state->resultText) ? state->errorColor : state->resultColor;
     char shown[RESULT_TEXT_SIZE];
     std::memcpy(shown, state->resultText, sizeof shown);
     shown[RESULT_TEXT_SIZE - 1] = '\0';

@@ -5,6 +5,8 @@
  */
 #include "ui/help.h"
 
+#include "raylib.h"
+
 void DrawHelp(CalculatorState *state)
 {
     if (!state->showHelp) return;

@@ -30,12 +30,7 @@ bool DrawButton(CalculatorState *state, const char *label, Rectangle cell)
         clicked = IsMouseButtonPressed(MOUSE_BUTTON_LEFT);
     }
 
-    const int x = static_cast<int>(cell.x);
-    const int y = static_cast<int>(cell.y);
-    const int width = static_cast<int>(cell.width);
-    const int height = static_cast<int>(cell.height);
-    DrawRectangle(x, y, width, height, fill);
-    DrawRectangleLines(x, y, width, height, state->borderColor);
+    DrawCellBox(cell, fill, state->borderColor);
 
     // Centred in float; a label wider than its cell spreads over both edges.
     const int labelWidth = MeasureText(label, labelSize);

@@ -5,6 +5,7 @@
 #define CALC_KEYPAD_H
 
 #include "app/calculator_state.h"
+#include "raylib.h"
 
 void DrawKeypad(CalculatorState *state);
 

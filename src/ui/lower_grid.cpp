@@ -31,3 +31,13 @@ bool PointInCell(Vector2 point, Rectangle cell)
     return point.x > cell.x && point.y > cell.y && cell.x + cell.width > point.x &&
            cell.y + cell.height > point.y;
 }
+
+void DrawCellBox(Rectangle cell, Color fill, Color border)
+{
+    const int x = static_cast<int>(cell.x);
+    const int y = static_cast<int>(cell.y);
+    const int width = static_cast<int>(cell.width);
+    const int height = static_cast<int>(cell.height);
+    DrawRectangle(x, y, width, height, fill);
+    DrawRectangleLines(x, y, width, height, border);
+}

@@ -1,6 +1,6 @@
 /*
  * Lower grid: the six rows of five cells in the lower 70% of the window that
- * the keypad and the theme picker share, and their hit test.
+ * the keypad and the theme picker share, their hit test and their box.
  */
 #ifndef CALC_LOWER_GRID_H
 #define CALC_LOWER_GRID_H
@@ -18,5 +18,9 @@ Rectangle LowerGridCell(int screenWidth, int screenHeight, int index);
 
 // Strictly inside on all four sides: a point on an edge lies in no cell.
 bool PointInCell(Vector2 point, Rectangle cell);
+
+// The box of a button or a swatch: the cell filled, then outlined in the
+// border colour, at its position and size truncated toward zero.
+void DrawCellBox(Rectangle cell, Color fill, Color border);
 
 #endif

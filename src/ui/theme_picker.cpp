@@ -22,11 +22,6 @@ void DrawThemePicker(CalculatorState *state)
 bool DrawSwatch(CalculatorState *state, Color color, Rectangle cell)
 {
     const bool clicked = PointInCell(state->mouse, cell) && IsMouseButtonPressed(MOUSE_BUTTON_LEFT);
-    const int x = static_cast<int>(cell.x);
-    const int y = static_cast<int>(cell.y);
-    const int width = static_cast<int>(cell.width);
-    const int height = static_cast<int>(cell.height);
-    DrawRectangle(x, y, width, height, color);
-    DrawRectangleLines(x, y, width, height, state->borderColor);
+    DrawCellBox(cell, color, state->borderColor);
     return clicked;
 }

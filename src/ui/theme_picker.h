@@ -5,6 +5,7 @@
 #define CALC_THEME_PICKER_H
 
 #include "app/calculator_state.h"
+#include "raylib.h"
 
 void DrawThemePicker(CalculatorState *state);
 

@@ -74,8 +74,27 @@ TEST(CalculatorState, HelpLinesFitTheirCells)
     }
     EXPECT_EQ(longestIndex, 2);
     EXPECT_EQ(longest, 37u);
-    EXPECT_STREQ(state.helpLines[0], "C/Ctrl key - Clear all");
-    EXPECT_STREQ(state.helpLines[7], "Off/Ecs key - Close calculator");
+}
+
+TEST(CalculatorState, PaletteHoldsTheThirtyThemes)
+{
+    const Color expected[PALETTE_SIZE] = {
+        {255, 255, 255, 255}, {244, 246, 247, 255}, {252, 243, 207, 255}, {234, 242, 248, 255},
+        {253, 235, 208, 255}, {250, 215, 161, 255}, {171, 235, 198, 255}, {210, 180, 222, 255},
+        {189, 195, 199, 255}, {241, 196, 15, 255},  {243, 156, 18, 255},  {127, 140, 141, 255},
+        {26, 188, 156, 255},  {39, 174, 96, 255},   {231, 76, 60, 255},   {211, 84, 0, 255},
+        {41, 128, 185, 255},  {142, 68, 173, 255},  {92, 64, 51, 255},    {21, 67, 96, 255},
+        {74, 35, 90, 255},    {100, 30, 22, 255},   {43, 48, 59, 255},    {20, 60, 40, 255},
+        {40, 42, 54, 255},    {60, 20, 20, 255},    {30, 30, 30, 255},    {0, 16, 90, 255},
+        {15, 15, 20, 255},    {0, 0, 0, 255},
+    };
+    CalculatorState state;
+    InitCalculator(&state);
+    for (int i = 0; i < PALETTE_SIZE; ++i) {
+        const Color c = state.palette[i];
+        EXPECT_TRUE(SameColor(c, expected[i])) << "entry " << i << ": got (" << int(c.r) << ", " << int(c.g) << ", "
+                                               << int(c.b) << ", " << int(c.a) << ")";
+    }
 }
 
 // Entries 0 to 12 are light themes and 13 to 29 dark ones; only entry 14, a

@@ -10,6 +10,7 @@
 #include <X11/keysym.h>
 
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,59 @@ namespace {
 
 using e2e::CalculatorTest;
 using screen::Box;
+
+// One look at the caret's place, stamped just before the grab.
+struct CaretSample {
+    double at;
+    bool shown;   // the caret stands at (19, 18)
+    bool hidden;  // the margin in front of the text is plain background
+};
+
+std::vector<CaretSample> SampleCaret(const xh::XServer &server, const e2e::CalculatorRun &run, double until)
+{
+    std::vector<CaretSample> samples;
+    xh::Image strip;
+    while (xh::Now() < until) {
+        const double at = xh::Now();
+        if (xh::GrabRegion(server.display, run.window, 0, 0, screen::TEXT_LEFT + 10, 120, &strip)) {
+            const bool shown = screen::CaretShownAt(strip, screen::CARET_X);
+            const bool hidden = xh::RegionIs(strip, 0, screen::EXPRESSION_TOP, screen::TEXT_LEFT, screen::LINE_HEIGHT,
+                                             screen::BACKGROUND);
+            samples.push_back(CaretSample{at, shown, hidden});
+        }
+        xh::SleepMs(5);
+    }
+    return samples;
+}
+
+// The share of the samples that a one-second blink, shown from start for half
+// a second and then hidden for half a second, explains.
+double ShareExplained(const std::vector<CaretSample> &samples, double start)
+{
+    int explained = 0;
+    for (const CaretSample &sample : samples) {
+        const double phase = sample.at - start - std::floor(sample.at - start);
+        if (phase < 0.5 ? sample.shown : sample.hidden) ++explained;
+    }
+    return samples.empty() ? 0.0 : static_cast<double>(explained) / static_cast<double>(samples.size());
+}
+
+// The start, within half a second either side of the edit and to 10 ms,
+// of the blink that explains the most samples.
+double BestBlinkStart(const std::vector<CaretSample> &samples, double edit)
+{
+    double best = edit;
+    double bestShare = -1.0;
+    for (int step = -50; step < 50; ++step) {
+        const double start = edit + 0.01 * step;
+        const double share = ShareExplained(samples, start);
+        if (share > bestShare) {
+            best = start;
+            bestShare = share;
+        }
+    }
+    return best;
+}
 
 class ScreenTest : public CalculatorTest {
 protected:
@@ -135,32 +189,24 @@ TEST_F(ScreenTest, StartScreenShowsTheKeypadGridAndABlinkingCaret)
     EXPECT_TRUE(xh::RegionIs(frame, screen::CARET_X, caretBottom, screen::CARET_WIDTH, screen::PANEL_HEIGHT - caretBottom,
                              screen::BACKGROUND));
 
-    // An edit (the caret moved left at position 0) restarts the blink:
-    // shown for half a second, then hidden for half a second.
-    auto caretShown = [](const xh::Image &image) { return screen::CaretShownAt(image, screen::CARET_X); };
-    auto caretHidden = [](const xh::Image &image) {
-        return xh::RegionIs(image, 0, screen::EXPRESSION_TOP, screen::TEXT_LEFT, screen::LINE_HEIGHT,
-                            screen::BACKGROUND);
-    };
-    // Seen at least once in the window [from, to] seconds after the edit.
-    auto seenWithin = [&](double edit, double from, double to, const std::function<bool(const xh::Image &)> &seen) {
-        while (xh::Now() < edit + from) xh::SleepMs(5);
-        xh::Image strip;
-        while (xh::Now() <= edit + to) {
-            if (xh::GrabRegion(server.display, run.window, 0, 0, screen::TEXT_LEFT + 10, 120, &strip) &&
-                seen(strip)) {
-                return true;
-            }
-            xh::SleepMs(5);
-        }
-        return false;
-    };
+    // An edit (the caret moved left at position 0) restarts the blink: shown
+    // for half a second, then hidden for half a second. The phase is sampled
+    // rather than timed against the edit, so a slow frame or grab on a busy
+    // machine moves a few samples, not the verdict.
     for (int blink = 0; blink < 2; ++blink) {
         SCOPED_TRACE("blink " + std::to_string(blink));
-        double edit = xh::Now();
+        const double edit = xh::Now();
         ASSERT_TRUE(xh::TapKey(server.display, XK_Left));
-        EXPECT_TRUE(seenWithin(edit, 0.05, 0.45, caretShown)) << "no caret 5x81 at (19, 18) in the first half second";
-        EXPECT_TRUE(seenWithin(edit, 0.55, 0.95, caretHidden)) << "the caret stayed in the second half second";
+        const std::vector<CaretSample> samples = SampleCaret(server, run, edit + 2.0);
+        ASSERT_GE(samples.size(), 20u);
+        const double start = BestBlinkStart(samples, edit);
+        EXPECT_GE(ShareExplained(samples, start), 0.85) << "no one-second blink, shown in its first half";
+        // The blink begins at the edit, a frame or a few later; one that went on
+        // from before the edit would begin half a second off (see below).
+        EXPECT_GE(start - edit, -0.1);
+        EXPECT_LE(start - edit, 0.35);
+        // The next edit falls where the blink so far turns to hidden.
+        while (xh::Now() < start + 2.5) xh::SleepMs(5);
     }
 }
 

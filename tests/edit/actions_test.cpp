@@ -25,7 +25,7 @@ void PrintTo(const ActionCase &c, std::ostream *os)
     *os << "code " << c.code;
 }
 
-class ActionOnTwelveTest : public EditTest, public ::testing::WithParamInterface<ActionCase> {};
+using ActionOnTwelveTest = CaseTable<EditTest, ActionCase>;
 
 // Each inserting or moving code, applied with the caret between '1' and '2'.
 TEST_P(ActionOnTwelveTest, EditsAtTheCaretAndSetsEditTime)
@@ -63,7 +63,7 @@ void PrintTo(const TokenCase &c, std::ostream *os)
     *os << '"' << c.start << "\" at " << c.cursor << ", code " << c.code;
 }
 
-class TokenActionTest : public EditTest, public ::testing::WithParamInterface<TokenCase> {};
+using TokenActionTest = CaseTable<EditTest, TokenCase>;
 
 // Caret moves and deletion take a whole token; at either end they do nothing
 // to the text but still restart the caret blink.
@@ -105,7 +105,7 @@ void PrintTo(const LimitCase &c, std::ostream *os)
     *os << c.length << " characters, code " << c.code;
 }
 
-class ActionLimitTest : public EditTest, public ::testing::WithParamInterface<LimitCase> {};
+using ActionLimitTest = CaseTable<EditTest, LimitCase>;
 
 TEST_P(ActionLimitTest, RefusesPastTheLimitButSetsEditTime)
 {
@@ -185,7 +185,7 @@ TEST_F(EditTest, EvaluateErrorLeavesThePreviousAnswer)
     std::strcpy(state.answerText, "5");
     SetExpression(&state, "(", 1);
     PerformAction(&state, ACTION_EVALUATE);
-    EXPECT_EQ(std::strncmp(state.resultText, "ERROR", 5), 0) << state.resultText;
+    EXPECT_TRUE(IsErrorText(state.resultText)) << state.resultText;
     EXPECT_STREQ(state.answerText, "5");
 }
 

@@ -23,7 +23,7 @@ void PrintTo(const InsertCase &c, std::ostream *os)
     *os << '"' << c.start << "\" + " << c.count << " of \"" << c.text << "\" at " << c.position;
 }
 
-class InsertTextTest : public EditTest, public ::testing::WithParamInterface<InsertCase> {};
+using InsertTextTest = CaseTable<EditTest, InsertCase>;
 
 TEST_P(InsertTextTest, InsertsExactlyCountCharactersAtThePosition)
 {
@@ -64,7 +64,7 @@ void PrintTo(const LimitCase &c, std::ostream *os)
     *os << c.length << " + \"" << c.text << '"';
 }
 
-class InsertLimitTest : public EditTest, public ::testing::WithParamInterface<LimitCase> {};
+using InsertLimitTest = CaseTable<EditTest, LimitCase>;
 
 // A total of exactly 1000 goes in; anything beyond is refused whole and the
 // buffer keeps every byte.
@@ -109,7 +109,7 @@ void PrintTo(const DeleteCase &c, std::ostream *os)
     *os << '"' << c.start << "\" at " << c.cursor << (c.forward ? " forward " : " backward ") << c.count;
 }
 
-class DeleteCharsTest : public EditTest, public ::testing::WithParamInterface<DeleteCase> {};
+using DeleteCharsTest = CaseTable<EditTest, DeleteCase>;
 
 TEST_P(DeleteCharsTest, DeletesClampedSpanOnOneSide)
 {
@@ -144,7 +144,7 @@ void PrintTo(const StepCase &c, std::ostream *os)
     *os << '"' << c.text << "\" at " << c.position << (c.forward ? " forward" : " backward");
 }
 
-class TokenStepWidthTest : public EditTest, public ::testing::WithParamInterface<StepCase> {};
+using TokenStepWidthTest = CaseTable<EditTest, StepCase>;
 
 TEST_P(TokenStepWidthTest, WidthOfTheUnitNextToThePosition)
 {

@@ -5,7 +5,9 @@
 #ifndef CALC_TESTS_EDIT_FIXTURE_H
 #define CALC_TESTS_EDIT_FIXTURE_H
 
+#include "support/case_table.h"
 #include "support/recorded_frame.h"
+#include "support/set_expression.h"
 
 #include <gtest/gtest.h>
 
@@ -18,14 +20,6 @@ inline std::string Filler(int n)
     std::string text;
     for (int i = 0; i < n; ++i) text += static_cast<char>('0' + i % 10);
     return text;
-}
-
-inline void SetExpression(CalculatorState *state, const std::string &text, int cursor)
-{
-    std::memset(state->expression, 0, sizeof state->expression);
-    std::memcpy(state->expression, text.data(), text.size());
-    state->expressionLength = static_cast<int>(text.size());
-    state->cursor = cursor;
 }
 
 // The expression as its length says, checked against its terminator.

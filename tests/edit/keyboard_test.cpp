@@ -4,7 +4,7 @@
  */
 #include "edit/keyboard.h"
 
-#include "app/frame_loop.h"
+#include "shell/frame_loop.h"
 #include "edit_fixture.h"
 
 #include <ostream>
@@ -55,7 +55,7 @@ void PrintTo(const TypingCase &c, std::ostream *os)
     *os << '"' << c.start << "\" at " << c.cursor << ", typed \"" << c.typed << '"';
 }
 
-class TypingTest : public KeyboardTest, public ::testing::WithParamInterface<TypingCase> {};
+using TypingTest = CaseTable<KeyboardTest, TypingCase>;
 
 TEST_P(TypingTest, InsertsAllowedCharactersAtTheCaret)
 {
@@ -105,7 +105,7 @@ void PrintTo(const TypingLimitCase &c, std::ostream *os)
     *os << c.fillerLength << " + \"lo\", typed \"" << c.typed << '"';
 }
 
-class TypingLimitTest : public KeyboardTest, public ::testing::WithParamInterface<TypingLimitCase> {};
+using TypingLimitTest = CaseTable<KeyboardTest, TypingLimitCase>;
 
 // The completion's parentheses go in one at a time; a refused character
 // still counts as an edit.
@@ -153,7 +153,7 @@ void PrintTo(const KeyCase &c, std::ostream *os)
     *os << '"' << c.start << "\" at " << c.cursor << ", key " << c.key;
 }
 
-class EditingKeyTest : public KeyboardTest, public ::testing::WithParamInterface<KeyCase> {};
+using EditingKeyTest = CaseTable<KeyboardTest, KeyCase>;
 
 TEST_P(EditingKeyTest, ActsOnTheExpression)
 {
@@ -213,7 +213,7 @@ void PrintTo(const RepeatCase &c, std::ostream *os)
     *os << "key " << c.key << " on \"" << c.start << "\" at " << c.cursor;
 }
 
-class AutoRepeatTest : public KeyboardTest, public ::testing::WithParamInterface<RepeatCase> {};
+using AutoRepeatTest = CaseTable<KeyboardTest, RepeatCase>;
 
 // Press, a frame with a repeat, a frame into which two repeats came, a frame
 // without: the key acts four times, the second of the two repeats in the
@@ -269,7 +269,7 @@ void PrintTo(const PanelCase &c, std::ostream *os)
     for (size_t i = 0; i < c.keys.size(); ++i) *os << (i > 0 ? " " : "") << (c.keys[i] == KEY_TAB ? "Tab" : "F1");
 }
 
-class PanelSwitchTest : public KeyboardTest, public ::testing::WithParamInterface<PanelCase> {};
+using PanelSwitchTest = CaseTable<KeyboardTest, PanelCase>;
 
 TEST_P(PanelSwitchTest, TabAndF1MoveBetweenThePanels)
 {

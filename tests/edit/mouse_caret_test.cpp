@@ -4,7 +4,7 @@
  */
 #include "edit/mouse_caret.h"
 
-#include "app/frame_loop.h"
+#include "shell/frame_loop.h"
 #include "edit_fixture.h"
 
 #include <ostream>
@@ -66,7 +66,7 @@ void PrintTo(const ThresholdCase &c, std::ostream *os)
     *os << "x " << c.mouseX << ", scroll " << c.scrollOffset;
 }
 
-class ThresholdTest : public MouseCaretTest, public ::testing::WithParamInterface<ThresholdCase> {};
+using ThresholdTest = CaseTable<MouseCaretTest, ThresholdCase>;
 
 TEST_P(ThresholdTest, LeftTwoThirdsBeforeRightThirdAfter)
 {
@@ -102,7 +102,7 @@ void PrintTo(const MissCase &c, std::ostream *os)
     *os << "(" << c.x << ", " << c.y << ")";
 }
 
-class MissTest : public MouseCaretTest, public ::testing::WithParamInterface<MissCase> {};
+using MissTest = CaseTable<MouseCaretTest, MissCase>;
 
 TEST_P(MissTest, ClickOffTheLineChangesNothing)
 {
@@ -157,7 +157,7 @@ void PrintTo(const SnapCase &c, std::ostream *os)
     *os << '"' << c.text << "\" boundary " << c.boundary;
 }
 
-class TokenSnapTest : public MouseCaretTest, public ::testing::WithParamInterface<SnapCase> {};
+using TokenSnapTest = CaseTable<MouseCaretTest, SnapCase>;
 
 TEST_P(TokenSnapTest, BoundaryInsideATokenGoesToItsNearerEnd)
 {

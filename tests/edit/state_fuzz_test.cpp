@@ -4,7 +4,7 @@
  * keypad actions and window sizes from 1 x 1 up, with the state's invariants
  * checked after every frame.
  */
-#include "app/frame_loop.h"
+#include "shell/frame_loop.h"
 #include "edit/actions.h"
 
 #include "support/recorded_frame.h"
@@ -109,7 +109,7 @@ std::string Violation(const CalculatorState &state, const CalculatorState &initi
     if (state.showKeypad + state.showThemes + state.showHelp != 1) return "not exactly one panel";
     if (!Terminated(state.resultText, RESULT_TEXT_SIZE)) return "result not terminated";
     if (!Terminated(state.answerText, RESULT_TEXT_SIZE)) return "answer not terminated";
-    if (std::strncmp(state.answerText, "ERROR", 5) == 0) return "error kept as the answer";
+    if (IsErrorText(state.answerText)) return "error kept as the answer";
     if (std::memcmp(state.answerText, before.answerText, RESULT_TEXT_SIZE) != 0 && state.answerText[0] != '\0' &&
         std::strcmp(state.answerText, state.resultText) != 0) {
         return "new answer is not the result";

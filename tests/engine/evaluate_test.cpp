@@ -201,12 +201,12 @@ TEST(IntegerPower, MatchesTheSquaringRecursionBitForBit)
     EXPECT_EQ(IntegerPower(3, -2.0), -8.0);
 }
 
-TEST(LogBase, DividesNaturalLogarithms)
+TEST(LogBase, GivesTheLogarithmToAWholeBase)
 {
     EXPECT_TRUE(std::isnan(LogBase(0, 8.0)));
-    EXPECT_EQ(LogBase(2, 8.0), std::log(8.0) / std::log(2.0));
-    EXPECT_EQ(LogBase(10, 2.0), std::log(2.0) / std::log(10.0));
-    EXPECT_EQ(LogBase(1, 5.0), INFINITY);
+    EXPECT_EQ(LogBase(2, 8.0), 3.0);
+    EXPECT_NEAR(LogBase(10, 2.0), 0.301029995663981, 1e-15);
+    EXPECT_EQ(LogBase(1, 5.0), INFINITY);  // log(1) is 0
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ TEST_P(PipelineTable, GivesTheResultText)
     char result[RESULT_TEXT_SIZE];
     bool ok = EvaluateExpression(c.expression, result, c.answer);
     EXPECT_STREQ(result, c.result) << "expression \"" << c.expression << "\", answer \"" << c.answer << "\"";
-    EXPECT_EQ(ok, std::strncmp(c.result, "ERROR", 5) != 0);
+    EXPECT_EQ(ok, !IsErrorText(c.result));
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, PipelineTable, testing::Values(

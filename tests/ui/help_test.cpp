@@ -1,6 +1,7 @@
 /*
- * Help page: font size from the row height, fitted to the width and made
- * even, and the eight lines centred in their rows.
+ * Help page: its eight lines word for word, the font size from the row
+ * height, fitted to the width and made even, and the lines centred in their
+ * rows.
  */
 #include "screen_frames.h"
 #include "ui/help.h"
@@ -8,6 +9,18 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// The help page as the user reads it, typos included.
+const char *const HELP_PAGE[HELP_LINE_COUNT] = {
+    "C/Ctrl key - Clear all",
+    "</> - Move cursor to the left/right",
+    "<-/Backspace key - Delete to the left",
+    "E - Equivalent to *10^",
+    "ans - Previous answer",
+    "Del key - Delete to the right",
+    "Tab key - Theme selection",
+    "Off/Ecs key - Close calculator",
+};
 
 struct HelpCase {
     int width, height;
@@ -40,10 +53,10 @@ TEST(HelpTest, LinesAreSizedToTheWindowAndCentredInTheirRows)
         for (const DrawCall &call : DrawsOfKind(DRAW_TEXT)) {
             if (!call.scissor.active) lines.push_back(call);
         }
-        ASSERT_EQ(lines.size(), 8u);
-        for (int i = 0; i < 8; ++i) {
+        ASSERT_EQ(lines.size(), static_cast<size_t>(HELP_LINE_COUNT));
+        for (int i = 0; i < HELP_LINE_COUNT; ++i) {
             SCOPED_TRACE(i);
-            EXPECT_EQ(lines[i].text, state.helpLines[i]);
+            EXPECT_EQ(lines[i].text, HELP_PAGE[i]);
             EXPECT_EQ(lines[i].x, c.marginX);
             EXPECT_EQ(lines[i].y, c.firstY + i * c.lineHeight);
             EXPECT_EQ(lines[i].fontSize, c.fontSize);

@@ -5,11 +5,11 @@
 #ifndef CALC_TESTS_SCREEN_FRAMES_H
 #define CALC_TESTS_SCREEN_FRAMES_H
 
-#include "app/frame_loop.h"
+#include "shell/frame_loop.h"
 #include "support/recorded_frame.h"
+#include "support/set_expression.h"
 #include "ui/display.h"
 
-#include <cstring>
 #include <vector>
 
 // What one frame of the display panel drew.
@@ -51,13 +51,6 @@ inline DisplayDraws SettleDisplay(CalculatorState *state)
     RunDisplayFrame(state);
     RunDisplayFrame(state);
     return RunDisplayFrame(state);
-}
-
-inline void SetExpression(CalculatorState *state, const char *text, int cursor)
-{
-    std::strcpy(state->expression, text);
-    state->expressionLength = static_cast<int>(std::strlen(text));
-    state->cursor = cursor;
 }
 
 // Whole frames through the frame loop, the window size and mouse as recorded.

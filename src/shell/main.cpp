@@ -2,7 +2,7 @@
  * Calculator: a small, exact desktop calculator in one window.
  * Command-line arguments are ignored.
  */
-#include "app/frame_loop.h"
+#include "shell/frame_loop.h"
 
 int main()
 {

@@ -1,5 +1,5 @@
 // The frame loop: start-up order, the slots of a frame, quitting and shutdown.
-#include "app/frame_loop.h"
+#include "shell/frame_loop.h"
 #include "support/recorded_frame.h"
 
 #include <gtest/gtest.h>

@@ -6,10 +6,11 @@
  * swatch clicks (handled while those panels draw) from the next one, and the
  * layout metrics that DrawDisplay computes are used one frame later.
  */
-#include "app/frame_loop.h"
+#include "shell/frame_loop.h"
 
 #include "edit/keyboard.h"
 #include "edit/mouse_caret.h"
+#include "raylib.h"
 #include "ui/display.h"
 #include "ui/help.h"
 #include "ui/keypad.h"
