@@ -3,11 +3,14 @@
  * each line of standard input when there are none, and prints one result
  * text per line, flushed at once. "ans" stands for the last result of the
  * run that was not an error, as pressing "=" again and again in the window.
+ * When standard input and output are both a terminal, it prompts for each
+ * line and offers line editing and the session's history.
  * Exit status: 0 when every expression gave a value, 1 when any gave an
  * error message (or reading or writing failed), 2 for a usage error.
  */
 #include "eval_run.h"
 #include "line_reader.h"
+#include "terminal_session.h"
 
 #include <csignal>
 #include <cstdio>
@@ -32,6 +35,10 @@ const char *const HELP_TEXT =
     "postfix !, parentheses, PI, sqr (n-th root: 3sqr27, sqr9) and log\n"
     "(logarithm: 2log8, log100). Side-by-side operands multiply (2PI).\n"
     "\"ans\" is the last result of this run that was not an error.\n"
+    "\n"
+    "Run at a terminal without arguments, it prompts with \"> \" and edits\n"
+    "the line: Left and Right move, Up and Down recall earlier lines of the\n"
+    "session, an empty line prompts again, and Ctrl+D ends the session.\n"
     "\n"
     "  -h, --help     show this help and exit\n"
     "      --version  show the version and exit\n"
@@ -127,6 +134,12 @@ int main(int argc, char **argv)
         fromArguments = true;
         EvaluateOne(&run, argv[i], std::strlen(argv[i]));
     }
-    if (!fromArguments) EvaluateLines(&run, STDIN_FILENO);
+    if (!fromArguments) {
+        if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+            RunTerminalSession(&run, argv[0]);
+        } else {
+            EvaluateLines(&run, STDIN_FILENO);
+        }
+    }
     return ExitStatus(&run);
 }
