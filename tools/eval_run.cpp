@@ -15,7 +15,7 @@ void RecordResult(EvalRun *run, const char *result)
     if (std::strncmp(result, ERROR_PREFIX, ERROR_PREFIX_LENGTH) == 0) {
         run->anyError = true;
     } else {
-        std::memcpy(run->answer, result, RESULT_TEXT_SIZE);
+        std::snprintf(run->answer, sizeof run->answer, "%s", result);
     }
 }
 
