@@ -12,7 +12,7 @@ namespace {
 
 void RecordResult(EvalRun *run, const char *result)
 {
-    if (std::strncmp(result, ERROR_PREFIX, ERROR_PREFIX_LENGTH) == 0) {
+    if (IsErrorText(result)) {
         run->anyError = true;
     } else {
         std::snprintf(run->answer, sizeof run->answer, "%s", result);
