@@ -23,6 +23,10 @@ uint32_t DepthBits(int depth)
 // The level 0..255 scaled to the mask's width, rounded to the nearest step.
 void FillChannel(uint32_t table[256], uint32_t mask)
 {
+    if (mask == 0) {
+        std::memset(table, 0, 256 * sizeof(uint32_t));
+        return;
+    }
     const int shift = std::countr_zero(mask);
     const uint64_t top = static_cast<uint64_t>(mask >> shift);
     for (uint32_t level = 0; level < 256; ++level) {
@@ -64,7 +68,9 @@ void PrepareX11PixelConverter(X11PixelConverter *converter, const X11PixelLayout
     FillChannel(converter->red, layout.redMask);
     FillChannel(converter->green, layout.greenMask);
     FillChannel(converter->blue, layout.blueMask);
-    converter->opaque = DepthBits(layout.depth) & ~(layout.redMask | layout.greenMask | layout.blueMask);
+    // A 32-bit visual's other bits are alpha, which a compositor honours.
+    const uint32_t channels = layout.redMask | layout.greenMask | layout.blueMask;
+    converter->opaque = layout.depth == 32 ? ~channels : 0;
 }
 
 uint32_t X11PixelValue(const X11PixelConverter &converter, uint32_t argb)

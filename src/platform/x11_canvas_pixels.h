@@ -25,7 +25,7 @@ struct X11PixelConverter {
     uint32_t red[256];
     uint32_t green[256];
     uint32_t blue[256];
-    uint32_t opaque;    // the depth's bits that no channel uses: alpha, kept opaque
+    uint32_t opaque;    // a 32-bit visual's bits that no channel uses: alpha, kept opaque
 };
 
 // Three non-empty, contiguous, disjoint masks inside the depth, a depth of
