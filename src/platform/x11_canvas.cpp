@@ -223,10 +223,11 @@ PixelCanvas X11CanvasPixels(const X11Canvas *canvas)
 bool PresentX11Canvas(X11Canvas *canvas, int x, int y, int width, int height)
 {
     if (canvas->image == nullptr) return false;
+    // In 64 bits, so that no box overflows on its way to the clip.
     const int left = std::max(x, 0);
     const int top = std::max(y, 0);
-    const int right = std::min(x + std::max(width, 0), canvas->width);
-    const int bottom = std::min(y + std::max(height, 0), canvas->height);
+    const int right = static_cast<int>(std::min<int64_t>(int64_t{x} + std::max(width, 0), canvas->width));
+    const int bottom = static_cast<int>(std::min<int64_t>(int64_t{y} + std::max(height, 0), canvas->height));
     if (left >= right || top >= bottom) return true;
     XImage *image = canvas->image;
     if (!canvas->direct) {
