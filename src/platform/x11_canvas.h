@@ -46,7 +46,7 @@ struct X11Canvas {
 bool OpenX11Canvas(X11Canvas *canvas, _XDisplay *display, unsigned long window, const char **failure);
 
 // New pixel storage for a window of this size, the old given back first. The
-// pixels start black. False (and no storage) when the memory cannot be had.
+// pixels start as zeros. False (and no storage) when the memory cannot be had.
 bool ResizeX11Canvas(X11Canvas *canvas, int width, int height);
 
 // Where the renderer draws: null pixels while there is no storage.
