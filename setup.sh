@@ -19,7 +19,7 @@ esac
 packages=(
   build-essential cmake pkg-config
   libglfw3-dev libx11-dev libxext-dev libxrandr-dev zlib1g-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev libedit-dev
   xvfb xauth libxtst-dev x11-utils
   desktop-file-utils appstream man-db dpkg-dev file
 )

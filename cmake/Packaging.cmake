@@ -98,7 +98,7 @@ if(BUILD_TESTING)
             ${PROJECT_VERSION} ${CALC_LICENSE})
   add_test(NAME install.manpage
     COMMAND sh ${calc_install_tests}/check_manpage.sh ${calc_manpage} ${PROJECT_VERSION}
-            NAME SYNOPSIS DESCRIPTION OPTIONS EXPRESSIONS OUTPUT "EXIT STATUS" EXAMPLES)
+            NAME SYNOPSIS DESCRIPTION "TERMINAL USE" OPTIONS EXPRESSIONS OUTPUT "EXIT STATUS" EXAMPLES)
   add_test(NAME install.manpage_calculator
     COMMAND sh ${calc_install_tests}/check_manpage.sh ${calc_app_manpage} ${PROJECT_VERSION}
             NAME SYNOPSIS DESCRIPTION KEYS "EXIT STATUS")
@@ -113,8 +113,10 @@ if(BUILD_TESTING)
       install.desktop_entry install.metainfo install.manpage install.manpage_calculator
       install.layout install.deb)
   if(TARGET calc-eval)
+    # Every result that either page states, run through calc-eval.
     add_test(NAME install.manpage_examples
-      COMMAND sh ${calc_install_tests}/check_manpage_examples.sh ${calc_manpage} $<TARGET_FILE:calc-eval>)
+      COMMAND sh ${calc_install_tests}/check_manpage_examples.sh $<TARGET_FILE:calc-eval>
+              ${calc_manpage} ${calc_app_manpage})
     list(APPEND calc_install_test_names install.manpage_examples)
   endif()
   if(TARGET calculator)

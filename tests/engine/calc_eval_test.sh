@@ -1,9 +1,12 @@
 #!/bin/bash
 # End-to-end checks of calc-eval: results per line and per argument, "ans"
-# across lines, exit status, options, bad bytes, long lines and a reader
-# that goes away. Usage: calc_eval_test.sh PATH-TO-CALC-EVAL [limit-memory]
-# With limit-memory the 1 MB lines also run under a 120 MB address-space
-# limit (left out under AddressSanitizer, which reserves far more).
+# across lines, exit status, options, bad bytes, long and overlong lines,
+# failed reads and writes, and a reader that goes away.
+# Usage: calc_eval_test.sh PATH-TO-CALC-EVAL [limit-memory]
+# With limit-memory the checks that memory stays bounded run too, under
+# address-space limits (ulimit -v). They are left out under AddressSanitizer,
+# which reserves terabytes of address space for its shadow memory and cannot
+# start under such a limit at all.
 set -u
 CALC_EVAL=$1
 LIMIT_MEMORY=${2:-}
@@ -48,6 +51,29 @@ expect "double dash" $'ERROR: Math operation failed\n1' 1 "$CALC_EVAL" -- --PI 1
 expect "unknown option" "" 2 "$CALC_EVAL" --frobnicate 1
 grep -q "unknown option" "$work/stderr" || fail "unknown option message"
 
+# A write that fails is status 1 with a note, for every kind of output.
+for args in --help --version 1+1; do
+    "$CALC_EVAL" $args >/dev/full 2>"$work/full-stderr"
+    rc=$?
+    [ "$rc" == 1 ] || fail "$args into a full device: status $rc"
+    grep -q "write error" "$work/full-stderr" || fail "$args into a full device: no note"
+done
+
+# A read that fails is not the end of the input.
+expect "unreadable input" "" 1 "$CALC_EVAL" </
+grep -q "read error" "$work/stderr" || fail "unreadable input: no note"
+
+# The longest line that is evaluated is 16 MiB; blanks keep the engine's
+# share small. One more character, and the line is refused but the run goes
+# on, "ans" included.
+limit=16777216
+{ head -c $limit /dev/zero | tr '\0' ' '; echo; } >"$work/at-limit"
+expect "line at the limit" "ERROR: Wrong expression format" 1 "$CALC_EVAL" <"$work/at-limit"
+{ echo 1+1; head -c $((limit + 1)) /dev/zero | tr '\0' 1; printf '\nans+2\n'; } >"$work/past-limit"
+expect "line past the limit" $'2\nERROR: Invalid input\n4' 1 "$CALC_EVAL" <"$work/past-limit"
+grep -q "^calc-eval: line 2 is longer than $limit characters" "$work/stderr" || fail "line past the limit: no note"
+[ "$(wc -l <"$work/stderr")" == 1 ] || fail "line past the limit: stderr $(cat "$work/stderr")"
+
 # A 1 MB line: a long sum, evaluated whole.
 awk 'BEGIN { for (i = 0; i < 524288; i++) printf "1+"; print "1" }' >"$work/long"
 expect "1 MB line" "524289" 0 "$CALC_EVAL" <"$work/long"
@@ -59,6 +85,25 @@ if [ "$LIMIT_MEMORY" == "limit-memory" ]; then
     for input in long answers long-answers; do
         (ulimit -v 120000 && "$CALC_EVAL" <"$work/$input" >/dev/null) || fail "1 MB line $input within 120 MB"
     done
+
+    # Whatever the input, memory stays bounded: a 100 MB line and a gigabyte
+    # of NUL bytes without a newline each give one refusal within 256 MB.
+    within_256mb() { "$@" | (ulimit -v 262144 && exec "$CALC_EVAL"); }
+    hundred_mb_line() { head -c 100000000 /dev/zero | tr '\0' 1; printf '\n1+2\n'; }
+    expect "100 MB line within 256 MB" $'ERROR: Invalid input\n3' 1 within_256mb hundred_mb_line
+    expect "1 GB of /dev/zero within 256 MB" "ERROR: Invalid input" 1 within_256mb head -c 1000000000 /dev/zero
+
+    # Running out of memory while reading is a read error, not the end of
+    # the input. The limit is what a one-line run needs, found here since it
+    # differs from build to build, and 4 MB more: the 16 MiB line buffer
+    # cannot grow within it.
+    base=4000
+    while [ $base -lt 100000 ] && [ "$(echo 1 | (ulimit -v $base && "$CALC_EVAL") 2>/dev/null)" != 1 ]; do
+        base=$((base + 1000))
+    done
+    within() { (ulimit -v "$1" && exec "$CALC_EVAL" <"$2"); }
+    expect "out of memory while reading" "2" 1 within $((base + 4000)) "$work/past-limit"
+    grep -q "^calc-eval: read error: " "$work/stderr" || fail "out of memory while reading: no note"
 fi
 
 # A reader that closes the pipe: no message, no signal death.
