@@ -12,5 +12,5 @@ add_library(calc_golden STATIC
 )
 target_include_directories(calc_golden PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(calc_golden PUBLIC ZLIB::ZLIB)
-# Where the goldens live in the source tree.
-set(CALC_GOLDENS_DIR ${PROJECT_SOURCE_DIR}/tests/goldens)
+# Where the goldens live in the source tree, for every program that links them.
+target_compile_definitions(calc_golden PUBLIC CALC_GOLDENS_DIR="${PROJECT_SOURCE_DIR}/tests/goldens")
