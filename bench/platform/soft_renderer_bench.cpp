@@ -4,10 +4,10 @@
  * expression and a translucent result, rendered whole; and the box of a
  * caret blink, the usual frame once the screen stands still.
  */
-#include "app/frame_loop.h"
+#include "shell/frame_loop.h"
+#include "core.h"
 #include "raylib_record.h"
 #include "soft_renderer.h"
-#include "support/recorded_draw_list.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,7 +23,7 @@ constexpr int HEIGHT = 2160;
 enum Panel { PANEL_KEYPAD, PANEL_THEMES, PANEL_HELP };
 
 // One settled frame of the calculator with the panel shown, as a draw list.
-DrawList CalculatorFrame(const GlyphAtlas &atlas, Panel panel)
+DrawList CalculatorFrame(Panel panel)
 {
     RecordReset();
     CalculatorState state;
@@ -38,16 +38,13 @@ DrawList CalculatorFrame(const GlyphAtlas &atlas, Panel panel)
     RecordSetWindowSize(WIDTH, HEIGHT);
     RecordSetMouse(WIDTH / 2.0f, HEIGHT * 0.6f);
     for (int i = 0; i < 3; ++i) RunFrame(&state);
-    DrawList list;
-    RecordedDrawList(RecordFrameDraws(), atlas, WIDTH, HEIGHT, &list);
-    return list;
+    return RecordPresentedDrawList();
 }
 
 void RenderFrames(benchmark::State &bench, Panel panel, DrawRegion region)
 {
-    static GlyphAtlas atlas;
-    BuildGlyphAtlas(&atlas);
-    const DrawList list = CalculatorFrame(atlas, panel);
+    const GlyphAtlas &atlas = CoreGlyphAtlas();
+    const DrawList list = CalculatorFrame(panel);
     std::vector<uint32_t> pixels(static_cast<size_t>(WIDTH) * HEIGHT);
     const PixelCanvas canvas{pixels.data(), WIDTH, HEIGHT, WIDTH};
     for (auto _ : bench) {

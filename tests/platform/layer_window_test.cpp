@@ -212,10 +212,10 @@ TEST_F(LayerWindow, BurstOfTypedCharactersAllArrive)
     ASSERT_TRUE(xh::TypeBurst(server->display, text)) << xh::LastError();
     std::vector<FrameLog> frames =
         WaitForLog([&](const std::vector<FrameLog> &f) { return TypedText(f).size() >= text.size(); }, 5);
+    // Input ends the frame wait, so the burst spreads over as many frames as
+    // it takes to come in; whatever the split, every character arrives, in
+    // order (the core's tests hold 512 a frame).
     EXPECT_EQ(TypedText(frames), text);
-    size_t most = 0;
-    for (const FrameLog &f : frames) most = std::max(most, f.chars.size());
-    EXPECT_GT(most, 16u) << "the burst should land in few frames, more than a 16-entry queue holds";
     ASSERT_TRUE(CloseWithEscape(nullptr));
 }
 

@@ -1,15 +1,14 @@
 /*
  * The golden screens without a window: each row is replayed on the
- * recording layer, its frame turned into a draw list and rasterized by the
- * software renderer, and the pixels must equal the golden image bit for bit,
- * with the clock set in the caret's shown and hidden half-seconds. An image
- * that differs is left as a PNG in the test's temporary folder.
+ * recording backend, which draws every present into its pixels with the
+ * software renderer as the window does (the changed box only), and the
+ * pixels must equal the golden image bit for bit, with the clock set in the
+ * caret's shown and hidden half-seconds. An image that differs is left as a
+ * PNG in the test's temporary folder.
  */
 #include "golden_screens.h"
 #include "png_file.h"
 #include "screen_frames.h"
-#include "soft_renderer.h"
-#include "support/recorded_draw_list.h"
 
 #include <gtest/gtest.h>
 
@@ -58,20 +57,20 @@ void TakeStep(CalculatorState *state, const GoldenStep &step)
     RunFrame(state);
 }
 
-// The last frame's draws, rasterized whole.
-RgbImage RenderLastFrame(const GlyphAtlas &atlas, int width, int height)
+// What the recording backend's window shows now.
+RgbImage ShownPixels()
 {
-    DrawList list;
-    RecordedDrawList(RecordFrameDraws(), atlas, width, height, &list);
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
-    RasterizeDrawList(list, atlas, PixelCanvas{pixels.data(), width, height, width}, DrawRegion{0, 0, width, height});
+    const PixelCanvas canvas = RecordPixels();
     RgbImage image;
-    image.width = width;
-    image.height = height;
-    image.rgb.reserve(pixels.size() * 3);
-    for (uint32_t pixel : pixels) {
-        image.rgb.insert(image.rgb.end(), {static_cast<uint8_t>(pixel >> 16), static_cast<uint8_t>(pixel >> 8),
-                                           static_cast<uint8_t>(pixel)});
+    image.width = canvas.width;
+    image.height = canvas.height;
+    image.rgb.reserve(static_cast<size_t>(canvas.width) * static_cast<size_t>(canvas.height) * 3);
+    for (int y = 0; y < canvas.height; ++y) {
+        const uint32_t *row = canvas.pixels + static_cast<size_t>(y) * static_cast<size_t>(canvas.stride);
+        for (int x = 0; x < canvas.width; ++x) {
+            image.rgb.insert(image.rgb.end(), {static_cast<uint8_t>(row[x] >> 16), static_cast<uint8_t>(row[x] >> 8),
+                                               static_cast<uint8_t>(row[x])});
+        }
     }
     return image;
 }
@@ -81,18 +80,15 @@ class GoldenScreenTest : public testing::TestWithParam<GoldenScreen> {};
 TEST_P(GoldenScreenTest, RasterizedFrameEqualsTheGoldenImages)
 {
     const GoldenScreen &screen = GetParam();
-    static GlyphAtlas atlas;
-    BuildGlyphAtlas(&atlas);
     CalculatorState state;
     StartRecordedCalculator(&state);
+    RecordKeepPixels(true);
     RecordSetTime(STEP_TIME);
     RunFrame(&state);
     RecordSetWindowSize(screen.width, screen.height);
     RunFrame(&state);
     for (const GoldenStep &step : screen.steps) TakeStep(&state, step);
     RunFrames(&state, SETTLE_FRAMES);
-    int width, height;
-    GoldenFinalSize(screen, &width, &height);
 
     for (GoldenPhase phase : {GOLDEN_CARET_SHOWN, GOLDEN_CARET_HIDDEN}) {
         if ((screen.phases & phase) == 0) continue;
@@ -102,7 +98,7 @@ TEST_P(GoldenScreenTest, RasterizedFrameEqualsTheGoldenImages)
         ASSERT_TRUE(ReadPng(std::string(CALC_GOLDENS_DIR) + "/" + name, &expected, &error)) << error;
         RecordSetTime(phase == GOLDEN_CARET_SHOWN ? SHOWN_TIME : HIDDEN_TIME);
         RunFrame(&state);
-        const RgbImage actual = RenderLastFrame(atlas, width, height);
+        const RgbImage actual = ShownPixels();
         const std::string difference = ImageDifference(actual, expected);
         if (difference.empty()) continue;
         const std::string saved = testing::TempDir() + "headless-" + name;

@@ -9,6 +9,7 @@
 
 #include "backend.h"
 #include "core.h"
+#include "soft_renderer.h"
 
 #include <algorithm>
 #include <iterator>
@@ -91,6 +92,10 @@ struct RecordState {
     std::vector<double> frameStarts;
     int presentCount = 0;
     RecordedPresent lastPresent = {};
+    bool keepPixels = false;
+    std::vector<uint32_t> pixels;
+    int pixelsWidth = 0;
+    int pixelsHeight = 0;
     RecordedScissor scissor = {false, 0, 0, 0, 0};
     std::vector<DrawCall> draws;
     std::vector<std::string> calls;
@@ -235,10 +240,20 @@ bool PlatformWaitEvents(double seconds)
     return true;
 }
 
-void PlatformPresent(const DrawList &, DrawRegion region, bool whole)
+// Like the window: a new size gets a fresh black canvas, drawn whole.
+void PlatformPresent(const DrawList &frame, DrawRegion region, bool whole)
 {
-    State().presentCount += 1;
-    State().lastPresent = RecordedPresent{region, whole};
+    RecordState &s = State();
+    s.presentCount += 1;
+    s.lastPresent = RecordedPresent{region, whole};
+    if (!s.keepPixels) return;
+    if (s.pixelsWidth != frame.viewWidth || s.pixelsHeight != frame.viewHeight) {
+        s.pixelsWidth = frame.viewWidth;
+        s.pixelsHeight = frame.viewHeight;
+        s.pixels.assign(static_cast<size_t>(s.pixelsWidth) * static_cast<size_t>(s.pixelsHeight), 0);
+        region = DrawRegion{0, 0, frame.viewWidth, frame.viewHeight};
+    }
+    RasterizeDrawList(frame, CoreGlyphAtlas(), RecordPixels(), region);
 }
 
 void PlatformTraceCall(const ApiCall &call)
@@ -405,4 +420,15 @@ RecordedPresent RecordLastPresent()
 const DrawList &RecordPresentedDrawList()
 {
     return CorePresentedDrawList();
+}
+
+void RecordKeepPixels(bool keep)
+{
+    State().keepPixels = keep;
+}
+
+PixelCanvas RecordPixels()
+{
+    RecordState &s = State();
+    return PixelCanvas{s.pixels.data(), s.pixelsWidth, s.pixelsHeight, s.pixelsWidth};
 }

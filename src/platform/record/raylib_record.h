@@ -15,6 +15,7 @@
 #define CALC_RAYLIB_RECORD_H
 
 #include "draw_list.h"
+#include "pixel_canvas.h"
 #include "raylib.h"
 
 #include <string>
@@ -80,6 +81,13 @@ struct RecordedPresent {
 int RecordPresentCount();
 RecordedPresent RecordLastPresent();
 const DrawList &RecordPresentedDrawList();
+
+// Pixels as the window would show them: when kept, every present is drawn
+// by the software renderer into a canvas of the frame's size, the changed box
+// only, exactly as the GLFW backend draws into the window. Off by default
+// (tests of huge windows would need the memory).
+void RecordKeepPixels(bool keep);
+PixelCanvas RecordPixels();
 
 // A running clock: while the core waits for the next frame, time moves on to
 // the frame deadline or to the next scheduled event, which then arrives.
