@@ -51,6 +51,11 @@ inline bool SendStep(const xh::XServer &server, const e2e::CalculatorRun &run, c
     case GOLDEN_PRESS: return xh::PressButton(server.display, 1);
     case GOLDEN_RELEASE: return xh::ReleaseButton(server.display, 1);
     case GOLDEN_RESIZE: return xh::ResizeWindow(server.display, run.window, step.x, step.y, e2e::START_TIMEOUT_S);
+    case GOLDEN_HOLD:
+        if (!xh::PressKey(server.display, KeySymbolOf(step.key))) return false;
+        xh::SleepMs(step.x);
+        return xh::ReleaseKey(server.display, KeySymbolOf(step.key));
+    case GOLDEN_WAIT: xh::SleepMs(step.x); return true;
     }
     return false;
 }

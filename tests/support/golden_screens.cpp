@@ -35,6 +35,16 @@ GoldenStep Resize(int width, int height)
     return GoldenStep{GOLDEN_RESIZE, nullptr, GOLDEN_KEY_NONE, width, height};
 }
 
+GoldenStep Hold(GoldenKey key, int ms, int repeats)
+{
+    return GoldenStep{GOLDEN_HOLD, nullptr, key, ms, repeats};
+}
+
+GoldenStep Wait(int ms)
+{
+    return GoldenStep{GOLDEN_WAIT, nullptr, GOLDEN_KEY_NONE, ms, 0};
+}
+
 std::vector<GoldenStep> Lefts(int count)
 {
     return std::vector<GoldenStep>(static_cast<size_t>(count), Key(GOLDEN_KEY_LEFT));
@@ -90,7 +100,33 @@ std::vector<GoldenScreen> MakeScreens()
     };
 }
 
+// A held key acts on its press and on each repeat, except Enter, which
+// evaluates once however long it is held (here the answer would grow with
+// every extra evaluation); a held keypad button acts once.
+std::vector<GoldenScreen> MakeHeldInputScreens()
+{
+    constexpr int HOLD_MS = 2000;  // the server's repeats start after 660 ms, 25 a second
+    return {
+        {"held-enter", 500, 800, {Type("1"), Key(GOLDEN_KEY_ENTER), Type("+ans"), Hold(GOLDEN_KEY_ENTER, HOLD_MS, 10)},
+         BOTH},
+        {"held-backspace", 500, 800, {Type("98765"), Hold(GOLDEN_KEY_BACKSPACE, HOLD_MS, 10)}, BOTH},
+        {"held-left", 500, 800, {Type("2+3*4-5"), Hold(GOLDEN_KEY_LEFT, HOLD_MS, 10), Type("(")}, BOTH},
+        {"held-keypad-button", 500, 800, {Type("12"), Move(SEVEN_X, SEVEN_Y), Press(), Wait(HOLD_MS)}, BOTH},
+        {"held-keypad-button-released",
+         500,
+         800,
+         {Type("12"), Move(SEVEN_X, SEVEN_Y), Press(), Wait(HOLD_MS), Release()},
+         BOTH},
+    };
+}
+
 }  // namespace
+
+const std::vector<GoldenScreen> &HeldInputScreens()
+{
+    static const std::vector<GoldenScreen> screens = MakeHeldInputScreens();
+    return screens;
+}
 
 const std::vector<GoldenScreen> &GoldenScreens()
 {

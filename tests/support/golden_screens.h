@@ -25,6 +25,9 @@ enum GoldenStepKind {
     GOLDEN_PRESS,    // the left button goes down (and stays down)
     GOLDEN_RELEASE,  // the left button comes up
     GOLDEN_RESIZE,   // x, y: the window's new width and height
+    GOLDEN_HOLD,     // key, x: the key is held x ms, long enough to auto-repeat
+                     // at least y times (the headless replay sends y repeats)
+    GOLDEN_WAIT,     // x: nothing happens for x ms (a held button stays down)
 };
 
 // The keys the rows press; each replay maps them to its own key codes.
@@ -41,7 +44,7 @@ struct GoldenStep {
     GoldenStepKind kind;
     const char *text;  // GOLDEN_TYPE
     GoldenKey key;     // GOLDEN_KEY
-    int x, y;          // GOLDEN_MOVE, GOLDEN_RESIZE
+    int x, y;          // GOLDEN_MOVE, GOLDEN_RESIZE, GOLDEN_HOLD, GOLDEN_WAIT
 };
 
 // The caret is shown in the first half of each second after the last edit
@@ -59,6 +62,11 @@ struct GoldenScreen {
 };
 
 const std::vector<GoldenScreen> &GoldenScreens();
+
+// Screens reached by holding a key or a button, whose pixels are not kept as
+// PNG files: the end-to-end test compares the window with the headless
+// replay of the same row, which the goldens prove equal to the window.
+const std::vector<GoldenScreen> &HeldInputScreens();
 
 // A row is named by its name in test output.
 inline void PrintTo(const GoldenScreen &screen, std::ostream *out)
