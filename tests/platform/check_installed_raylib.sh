@@ -4,7 +4,7 @@
 # raylib (libraylib.so, raylib.h and a CMake package with the target raylib,
 # version 5.0); the project is then configured with CALC_RAYLIB=system
 # against that prefix, built, and its unit tests run. It fails when the
-# package is not found, when a target gets both the installed library and
+# package is not found, when a unit test gets the installed library beside
 # the recording backend, or when the calculator does not link the library.
 #
 #   check_installed_raylib.sh SOURCE_DIR
@@ -38,10 +38,20 @@ grep -q "raylib: the installed raylib (raylib)" "$scratch/app-configure.log" || 
 }
 step app-build cmake --build "$scratch/app" -j "$jobs"
 step app-test ctest --test-dir "$scratch/app" -j "$jobs" -LE 'e2e|install' --output-on-failure
+grep "tests passed" "$scratch/app-test.log"
 
-ldd "$scratch/app/src/app/calculator" | grep -q "$scratch/prefix/lib/libraylib.so" || {
-  ldd "$scratch/app/src/app/calculator"
+ldd "$scratch/app/src/shell/calculator" | grep -q "$scratch/prefix/lib/libraylib.so" || {
+  ldd "$scratch/app/src/shell/calculator"
   echo "check_installed_raylib: the calculator does not link the installed libraylib" >&2
   exit 1
 }
+# The unit tests run on the recording backend: none may link the library too.
+for test in "$scratch"/app/tests/edit/edit_tests "$scratch"/app/tests/ui/ui_keypad_test \
+            "$scratch"/app/tests/shell/shell_frame_loop_test; do
+  [ -x "$test" ] || { echo "check_installed_raylib: no $test" >&2; exit 1; }
+  if ldd "$test" | grep -q libraylib; then
+    echo "check_installed_raylib: $test links the installed libraylib beside the recording backend" >&2
+    exit 1
+  fi
+done
 echo "check_installed_raylib: the project builds and its unit tests pass against an installed raylib"
