@@ -1,0 +1,38 @@
+/*
+ * One measured run of one program: start, first frame, memory, CPU idle and
+ * under a moving pointer, key presses, the 4000 x 3000 round trip, and for
+ * the calculator the whole-window frames at 3840 x 2160.
+ */
+#ifndef CALC_BENCH_E2E_RUN_FIGURES_H
+#define CALC_BENCH_E2E_RUN_FIGURES_H
+
+#include "key_latency.h"
+#include "large_window.h"
+#include "subject.h"
+
+struct RunOptions {
+    double cpuSeconds = 10;  // length of the idle and the moving windows
+    int keyPresses = 20;
+    int themeSwitches = 6;
+};
+
+struct RunFigures {
+    double windowMs = 0;  // exec to the window's being viewable, for the breakdown
+    double firstFrameMs = 0;
+    double rssMib = 0;
+    double idleCpu = 0;
+    double movingCpu = 0;
+    KeyLatency keys;
+    double rssAfterResizeMib = 0;
+    RepaintTimes repaint;  // the calculator only
+};
+
+// Parks the pointer off every window the figures use.
+void ParkPointer(const xh::XServer &server);
+
+bool MeasureRun(const xh::XServer &server, const Subject &subject, const RunOptions &options, RunFigures *figures);
+// A run that only starts and closes the program, to warm the caches (the
+// binary, Mesa's shader cache, fonts).
+bool WarmUp(const xh::XServer &server, const Subject &subject);
+
+#endif
