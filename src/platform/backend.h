@@ -69,6 +69,10 @@ double PlatformTime();
 // (its clock only moves when told), so the core stops waiting.
 bool PlatformWaitEvents(double seconds);
 
+// The wait is over and a frame is about to start: the backend brings in
+// anything it keeps until then (the pointer's latest position).
+void PlatformFrameStarts();
+
 // Shows the frame: the region's pixels are drawn again from the list (the
 // whole view when `whole`), everything else is as last shown.
 void PlatformPresent(const DrawList &frame, DrawRegion region, bool whole);

@@ -16,6 +16,7 @@
 #include <GLFW/glfw3.h>
 #define GLFW_EXPOSE_NATIVE_X11
 #include <GLFW/glfw3native.h>
+#include <X11/Xlib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +27,7 @@ struct GlfwBackend {
     GLFWwindow *window;
     bool shown;
     bool canvasSized;
+    bool pointerMoved;  // a motion hint came: the pointer is to be read at the next frame
     X11Canvas canvas;
 };
 
@@ -60,6 +62,31 @@ void OnMouseButton(GLFWwindow *, int button, int action, int)
 void OnCursorPos(GLFWwindow *, double x, double y)
 {
     CoreMouseMoveEvent(static_cast<float>(x), static_cast<float>(y));
+    backend.pointerMoved = true;
+}
+
+// The server sends one motion event and then waits until the pointer is read
+// again, so a moving pointer wakes the program once a frame rather than once
+// for every event a mouse sends.
+void AskForMotionHints(GLFWwindow *window)
+{
+    Display *display = glfwGetX11Display();
+    const Window xWindow = glfwGetX11Window(window);
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, xWindow, &attributes) == 0) return;
+    XSelectInput(display, xWindow, attributes.your_event_mask | PointerMotionHintMask);
+}
+
+// Reading the pointer gives its latest position and asks for the next hint.
+void ReadPointer()
+{
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned int buttons = 0;
+    if (XQueryPointer(glfwGetX11Display(), glfwGetX11Window(backend.window), &root, &child, &rootX, &rootY, &x, &y,
+                      &buttons) != 0) {
+        CoreMouseMoveEvent(static_cast<float>(x), static_cast<float>(y));
+    }
 }
 
 void OnWindowSize(GLFWwindow *, int width, int height)
@@ -155,6 +182,7 @@ bool PlatformOpenWindow(int width, int height, const char *title, unsigned int c
     }
     SetWindowIcon(backend.window);
     InstallCallbacks(backend.window);
+    AskForMotionHints(backend.window);
     int actualWidth = 0, actualHeight = 0;
     glfwGetWindowSize(backend.window, &actualWidth, &actualHeight);
     CoreWindowSizeEvent(actualWidth, actualHeight);
@@ -201,6 +229,13 @@ bool PlatformWaitEvents(double seconds)
         glfwPollEvents();
     }
     return true;
+}
+
+void PlatformFrameStarts()
+{
+    if (backend.window == nullptr || !backend.pointerMoved) return;
+    backend.pointerMoved = false;
+    ReadPointer();
 }
 
 void PlatformPresent(const DrawList &frame, DrawRegion region, bool whole)

@@ -48,6 +48,7 @@ void WaitForNextFrame()
         waits = PlatformWaitEvents(core.nextFrameTime - now);
     }
     if (core.input.wake) core.nextFrameTime = PlatformTime();
+    PlatformFrameStarts();
 }
 
 }  // namespace

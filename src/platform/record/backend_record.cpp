@@ -240,6 +240,8 @@ bool PlatformWaitEvents(double seconds)
     return true;
 }
 
+void PlatformFrameStarts() {}
+
 // Like the window: a new size gets a fresh black canvas, drawn whole.
 void PlatformPresent(const DrawList &frame, DrawRegion region, bool whole)
 {
