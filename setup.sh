@@ -18,7 +18,7 @@ esac
 # Everything the build and the tests need, as Debian and Ubuntu name it.
 packages=(
   build-essential cmake pkg-config
-  libglfw3-dev libgl-dev libegl1 libgl1-mesa-dri libx11-dev libxext-dev libxrandr-dev zlib1g-dev
+  libglfw3-dev libx11-dev libxext-dev libxrandr-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev libedit-dev
   xvfb xauth libxtst-dev x11-utils
   desktop-file-utils appstream man-db dpkg-dev file
@@ -67,4 +67,4 @@ ctest --test-dir build/release --output-on-failure -j "$jobs"
 # The unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 build build/asan -DCMAKE_BUILD_TYPE=Debug -DCALC_SANITIZE=ON -DCALC_WERROR=ON -DCALC_BUILD_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build/asan --output-on-failure -j "$jobs" -LE e2e
+  ctest --test-dir build/asan --output-on-failure -j "$jobs" -LE 'e2e|package'

@@ -1,16 +1,17 @@
 # FindSystemRaylib(<out>): sets <out> to a link target for an installed raylib
 # whose raylib.h says version 5 or later, or to "" when there is none.
 # raylib 5.0's own CMake package and .pc file report 4.5.0, so the version is
-# read from the header rather than from the package.
+# read from the header rather than from the package. The target is global,
+# so that the folders above the one that looked for it can link it too.
 function(FindSystemRaylib out)
   set(found "")
-  find_package(raylib CONFIG QUIET)
+  find_package(raylib CONFIG QUIET GLOBAL)
   if(TARGET raylib)
     set(found raylib)
   else()
     find_package(PkgConfig QUIET)
     if(PKG_CONFIG_FOUND)
-      pkg_check_modules(RAYLIB_PC QUIET IMPORTED_TARGET raylib)
+      pkg_check_modules(RAYLIB_PC QUIET IMPORTED_TARGET GLOBAL raylib)
       if(RAYLIB_PC_FOUND)
         set(found PkgConfig::RAYLIB_PC)
       endif()

@@ -197,26 +197,27 @@ void DrawListAddQuad(DrawList *list, float x0, float y0, float x1, float y1, flo
                      float u1, float v1, const int16_t box[4], Color color)
 {
     DrawOp *op = TrianglesOp(list);
-    auto corner = [&](float x, float y, float u, float v) {
-        DrawVertex vertex{};
-        vertex.x = x;
-        vertex.y = y;
-        vertex.u = u;
-        vertex.v = v;
-        std::memcpy(vertex.box, box, sizeof vertex.box);
-        vertex.color[0] = color.r;
-        vertex.color[1] = color.g;
-        vertex.color[2] = color.b;
-        vertex.color[3] = color.a;
-        list->vertices.push_back(vertex);
-    };
-    corner(x0, y0, u0, v0);
-    corner(x1, y0, u1, v0);
-    corner(x0, y1, u0, v1);
-    corner(x1, y0, u1, v0);
-    corner(x1, y1, u1, v1);
-    corner(x0, y1, u0, v1);
-    op->vertexCount += 6;
+    DrawVertex corner{};
+    std::memcpy(corner.box, box, sizeof corner.box);
+    corner.color[0] = color.r;
+    corner.color[1] = color.g;
+    corner.color[2] = color.b;
+    corner.color[3] = color.a;
+    // Two triangles: top-left, top-right, bottom-left; top-right, bottom-right, bottom-left.
+    const float xs[QUAD_VERTICES] = {x0, x1, x0, x1, x1, x0};
+    const float ys[QUAD_VERTICES] = {y0, y0, y1, y0, y1, y1};
+    const float us[QUAD_VERTICES] = {u0, u1, u0, u1, u1, u0};
+    const float vs[QUAD_VERTICES] = {v0, v0, v1, v0, v1, v1};
+    const size_t first = list->vertices.size();
+    list->vertices.resize(first + QUAD_VERTICES, corner);
+    for (int i = 0; i < QUAD_VERTICES; ++i) {
+        DrawVertex &vertex = list->vertices[first + static_cast<size_t>(i)];
+        vertex.x = xs[i];
+        vertex.y = ys[i];
+        vertex.u = us[i];
+        vertex.v = vs[i];
+    }
+    op->vertexCount += QUAD_VERTICES;
 }
 
 void DrawListAddRectangle(DrawList *list, AtlasTexel solid, int x, int y, int width, int height,

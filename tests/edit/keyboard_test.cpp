@@ -215,9 +215,10 @@ void PrintTo(const RepeatCase &c, std::ostream *os)
 
 using AutoRepeatTest = CaseTable<KeyboardTest, RepeatCase>;
 
-// Press, a frame with a repeat, a frame with two repeats reported, a frame
-// without: the key acts three times.
-TEST_P(AutoRepeatTest, ActsOnPressAndOncePerRepeatFrame)
+// Press, a frame with a repeat, a frame into which two repeats came, a frame
+// without: the key acts four times, the second of the two repeats in the
+// frame after theirs, so no repeat is lost.
+TEST_P(AutoRepeatTest, ActsOnPressAndOncePerRepeatReceived)
 {
     const RepeatCase &c = GetParam();
     SetExpression(&state, c.start, c.cursor);
@@ -230,10 +231,10 @@ TEST_P(AutoRepeatTest, ActsOnPressAndOncePerRepeatFrame)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, AutoRepeatTest, ::testing::Values(
-    RepeatCase{KEY_BACKSPACE, "123456", 6, "123", 3},
-    RepeatCase{KEY_DELETE, "123456", 0, "456", 0},
-    RepeatCase{KEY_LEFT, "123456", 6, "123456", 3},
-    RepeatCase{KEY_RIGHT, "123456", 0, "123456", 3},
+    RepeatCase{KEY_BACKSPACE, "123456", 6, "12", 2},
+    RepeatCase{KEY_DELETE, "123456", 0, "56", 0},
+    RepeatCase{KEY_LEFT, "123456", 6, "123456", 2},
+    RepeatCase{KEY_RIGHT, "123456", 0, "123456", 4},
     RepeatCase{KEY_RIGHT, "PIsqr1", 0, "PIsqr1", 6},
     RepeatCase{KEY_TAB, "123456", 3, "123456", 3}));
 

@@ -1,16 +1,21 @@
 /*
- * Recording layer: the raylib API without a window, for unit tests.
+ * Recording backend: the raylib API without a window, for unit tests.
  *
- * Every drawing call is recorded (kind, the ints, text, size, colour and the
- * scissor in force). A test queues the input of the frame in progress
- * (characters, key presses and repeats, the mouse), sets the window size and
- * the clock, and runs the code under test; EndDrawing completes the frame:
- * the frame's input is consumed and the next frame begins. MeasureText is the
- * real default-font measure.
+ * The same core as the real window runs beneath it (input queues, frame
+ * pacing, the draw list and its change detection, the font); this backend
+ * adds what only tests need. Every drawing call is recorded (kind, the ints,
+ * text, size, colour and the scissor in force). A test queues the input of
+ * the frame in progress (characters, key presses and repeats, the mouse),
+ * sets the window size and the clock, and runs the code under test;
+ * EndDrawing completes the frame: the frame's input is consumed and the next
+ * frame begins. The clock stands still unless a test lets it run, and then
+ * scheduled events arrive at their times while the core waits.
  */
 #ifndef CALC_RAYLIB_RECORD_H
 #define CALC_RAYLIB_RECORD_H
 
+#include "draw_list.h"
+#include "pixel_canvas.h"
 #include "raylib.h"
 
 #include <string>
@@ -66,5 +71,32 @@ bool RecordWindowOpen();
 int RecordMinWidth();
 int RecordMinHeight();
 int RecordTargetFps();
+
+// What the core showed: the number of presents, the last one's region and
+// whether it was whole, and the draw list now on the screen.
+struct RecordedPresent {
+    DrawRegion region;
+    bool whole;
+};
+int RecordPresentCount();
+RecordedPresent RecordLastPresent();
+const DrawList &RecordPresentedDrawList();
+
+// Pixels as the window would show them: when kept, every present is drawn
+// by the software renderer into a canvas of the frame's size, the changed box
+// only, exactly as the GLFW backend draws into the window. Off by default
+// (tests of huge windows would need the memory).
+void RecordKeepPixels(bool keep);
+PixelCanvas RecordPixels();
+
+// A running clock: while the core waits for the next frame, time moves on to
+// the frame deadline or to the next scheduled event, which then arrives.
+void RecordRunClock(bool running);
+void RecordScheduleKey(double at, int key, bool repeat = false);
+void RecordScheduleChar(double at, int codepoint);
+void RecordScheduleMouseButton(double at, int button, bool down);
+void RecordScheduleMouse(double at, float x, float y);
+// The times at which frames began (BeginDrawing), since the last reset.
+const std::vector<double> &RecordFrameStartTimes();
 
 #endif

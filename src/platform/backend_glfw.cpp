@@ -1,0 +1,258 @@
+/*
+ * The GLFW backend: a real window on X11, drawn by the CPU.
+ *
+ * GLFW gives the window (created without any client API), its input, the
+ * minimum size, the close button and the X class; its callbacks hand every
+ * event to the core. A frame is drawn by the software renderer into the
+ * window's pixels, which X11 shared memory puts on the screen; only the box
+ * the core says changed is drawn and put. No OpenGL library is loaded.
+ */
+#include "backend.h"
+#include "core.h"
+#include "soft_renderer.h"
+#include "window_icon.h"
+#include "x11_canvas.h"
+
+#include <GLFW/glfw3.h>
+#define GLFW_EXPOSE_NATIVE_X11
+#include <GLFW/glfw3native.h>
+#include <X11/Xlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+struct GlfwBackend {
+    GLFWwindow *window;
+    bool shown;
+    bool canvasSized;
+    bool pointerMoved;  // a motion hint came: the pointer is to be read at the next frame
+    X11Canvas canvas;
+};
+
+GlfwBackend backend;
+
+void Info(const char *what)
+{
+    std::printf("INFO: %s\n", what);
+    std::fflush(stdout);
+}
+
+// GLFW reports its errors through return values too; the callback keeps it quiet.
+void OnGlfwError(int, const char *) {}
+
+void OnKey(GLFWwindow *, int key, int, int action, int)
+{
+    if (action == GLFW_PRESS) CoreKeyEvent(key, CORE_KEY_PRESS);
+    if (action == GLFW_REPEAT) CoreKeyEvent(key, CORE_KEY_REPEAT);
+    if (action == GLFW_RELEASE) CoreKeyEvent(key, CORE_KEY_RELEASE);
+}
+
+void OnChar(GLFWwindow *, unsigned int codepoint)
+{
+    CoreCharEvent(codepoint);
+}
+
+void OnMouseButton(GLFWwindow *, int button, int action, int)
+{
+    CoreMouseButtonEvent(button, action == GLFW_PRESS);
+}
+
+void OnCursorPos(GLFWwindow *, double x, double y)
+{
+    CoreMouseMoveEvent(static_cast<float>(x), static_cast<float>(y));
+    backend.pointerMoved = true;
+}
+
+// The server sends one motion event and then waits until the pointer is read
+// again, so a moving pointer wakes the program once a frame rather than once
+// for every event a mouse sends.
+void AskForMotionHints(GLFWwindow *window)
+{
+    Display *display = glfwGetX11Display();
+    const Window xWindow = glfwGetX11Window(window);
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, xWindow, &attributes) == 0) return;
+    XSelectInput(display, xWindow, attributes.your_event_mask | PointerMotionHintMask);
+}
+
+// Reading the pointer gives its latest position and asks for the next hint.
+void ReadPointer()
+{
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned int buttons = 0;
+    if (XQueryPointer(glfwGetX11Display(), glfwGetX11Window(backend.window), &root, &child, &rootX, &rootY, &x, &y,
+                      &buttons) != 0) {
+        CoreMouseMoveEvent(static_cast<float>(x), static_cast<float>(y));
+    }
+}
+
+void OnWindowSize(GLFWwindow *, int width, int height)
+{
+    CoreWindowSizeEvent(width, height);
+}
+
+void OnWindowRefresh(GLFWwindow *)
+{
+    CoreRepaintEvent();
+}
+
+void OnWindowClose(GLFWwindow *window)
+{
+    glfwSetWindowShouldClose(window, GLFW_FALSE);
+    CoreCloseEvent();
+}
+
+void InstallCallbacks(GLFWwindow *window)
+{
+    glfwSetKeyCallback(window, OnKey);
+    glfwSetCharCallback(window, OnChar);
+    glfwSetMouseButtonCallback(window, OnMouseButton);
+    glfwSetCursorPosCallback(window, OnCursorPos);
+    glfwSetWindowSizeCallback(window, OnWindowSize);
+    glfwSetWindowRefreshCallback(window, OnWindowRefresh);
+    glfwSetWindowCloseCallback(window, OnWindowClose);
+}
+
+// Task bars and window switchers pick the size they show from these.
+void SetWindowIcon(GLFWwindow *window)
+{
+    constexpr int MAX_ICONS = 8;
+    GLFWimage images[MAX_ICONS];
+    int count = 0;
+    for (int i = 0; i < WindowIconCount() && count < MAX_ICONS; ++i) {
+        const WindowIconImage icon = WindowIconAt(i);
+        images[count++] = GLFWimage{icon.width, icon.height, const_cast<unsigned char *>(icon.rgba)};
+    }
+    if (count > 0) glfwSetWindowIcon(window, count, images);
+}
+
+// The window starts hidden and is shown with its first frame.
+GLFWwindow *CreateWindow(int width, int height, const char *title, unsigned int configFlags)
+{
+    glfwDefaultWindowHints();
+    glfwWindowHint(GLFW_CLIENT_API, GLFW_NO_API);
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    glfwWindowHint(GLFW_RESIZABLE, (configFlags & FLAG_WINDOW_RESIZABLE) ? GLFW_TRUE : GLFW_FALSE);
+    glfwWindowHintString(GLFW_X11_CLASS_NAME, "io.github.exactcalc.Calculator");
+    glfwWindowHintString(GLFW_X11_INSTANCE_NAME, "calculator");
+    return glfwCreateWindow(width < 1 ? 1 : width, height < 1 ? 1 : height, title, nullptr, nullptr);
+}
+
+void DestroyWindow()
+{
+    if (backend.window != nullptr) glfwDestroyWindow(backend.window);
+    glfwTerminate();
+    backend = GlfwBackend{};
+}
+
+// The canvas takes the frame's size (then all of it must be drawn); false
+// when its pixels can't be had, and the next frame tries again.
+bool SizeCanvas(int width, int height, bool *resized)
+{
+    const PixelCanvas pixels = X11CanvasPixels(&backend.canvas);
+    *resized = false;
+    if (backend.canvasSized && pixels.width == width && pixels.height == height) return true;
+    backend.canvasSized = ResizeX11Canvas(&backend.canvas, width, height);
+    *resized = backend.canvasSized;
+    if (!backend.canvasSized) CoreRepaintEvent();
+    return backend.canvasSized;
+}
+
+}  // namespace
+
+bool PlatformOpenWindow(int width, int height, const char *title, unsigned int configFlags)
+{
+    glfwSetErrorCallback(OnGlfwError);
+    if (glfwInit() != GLFW_TRUE) return false;
+    backend.window = CreateWindow(width, height, title, configFlags);
+    if (backend.window == nullptr) {
+        DestroyWindow();
+        return false;
+    }
+    const char *failure = nullptr;
+    if (!OpenX11Canvas(&backend.canvas, glfwGetX11Display(), glfwGetX11Window(backend.window), &failure)) {
+        // A display that works but cannot show our pixels: say so plainly and
+        // end, as raylib does on a fatal error.
+        std::fprintf(stderr, "%s: %s\n", title, failure != nullptr ? failure : "cannot draw in a window on this display");
+        DestroyWindow();
+        std::exit(1);
+    }
+    SetWindowIcon(backend.window);
+    InstallCallbacks(backend.window);
+    AskForMotionHints(backend.window);
+    int actualWidth = 0, actualHeight = 0;
+    glfwGetWindowSize(backend.window, &actualWidth, &actualHeight);
+    CoreWindowSizeEvent(actualWidth, actualHeight);
+    double mouseX = 0.0, mouseY = 0.0;
+    glfwGetCursorPos(backend.window, &mouseX, &mouseY);
+    CoreMouseMoveEvent(static_cast<float>(mouseX), static_cast<float>(mouseY));
+    glfwSetTime(0.0);
+    char line[96];
+    std::snprintf(line, sizeof line, "DISPLAY: Window created: %i x %i", actualWidth, actualHeight);
+    Info(line);
+    return true;
+}
+
+void PlatformCloseWindow()
+{
+    if (backend.window == nullptr) return;
+    CloseX11Canvas(&backend.canvas);
+    DestroyWindow();
+    Info("Window closed successfully");
+}
+
+bool PlatformHasWindow()
+{
+    return backend.window != nullptr;
+}
+
+void PlatformSetMinSize(int width, int height)
+{
+    if (backend.window == nullptr) return;
+    glfwSetWindowSizeLimits(backend.window, width, height, GLFW_DONT_CARE, GLFW_DONT_CARE);
+}
+
+double PlatformTime()
+{
+    return backend.window != nullptr ? glfwGetTime() : 0.0;
+}
+
+bool PlatformWaitEvents(double seconds)
+{
+    if (backend.window == nullptr) return false;
+    if (seconds > 0.0) {
+        glfwWaitEventsTimeout(seconds);
+    } else {
+        glfwPollEvents();
+    }
+    return true;
+}
+
+void PlatformFrameStarts()
+{
+    if (backend.window == nullptr || !backend.pointerMoved) return;
+    backend.pointerMoved = false;
+    ReadPointer();
+}
+
+void PlatformPresent(const DrawList &frame, DrawRegion region, bool whole)
+{
+    if (backend.window == nullptr) return;
+    bool resized = false;
+    if (!SizeCanvas(frame.viewWidth, frame.viewHeight, &resized)) return;
+    whole = whole || resized;
+    // Mapped only now, so the window appears with this frame rather than blank.
+    if (!backend.shown) {
+        glfwShowWindow(backend.window);
+        backend.shown = true;
+        whole = true;
+    }
+    if (whole) region = DrawRegion{0, 0, frame.viewWidth, frame.viewHeight};
+    RasterizeDrawList(frame, CoreGlyphAtlas(), X11CanvasPixels(&backend.canvas), region);
+    PresentX11Canvas(&backend.canvas, region.x, region.y, region.width, region.height);
+}
+
+void PlatformTraceCall(const ApiCall &) {}

@@ -1,0 +1,104 @@
+/*
+ * The core's frames: drawing into the draw list, showing a frame only where it
+ * differs from the one on the screen, and pacing.
+ *
+ * EndDrawing shows the frame, spends its input and waits for the next one:
+ * until the frame deadline set by SetTargetFPS, or until a key, character or
+ * mouse button arrives, whichever comes first. A frame that input started
+ * begins the schedule anew, so the deadlines that follow count from it.
+ */
+#include "core.h"
+#include "core_state.h"
+
+#include <utility>
+
+namespace {
+
+DrawRegion WholeView(const DrawList &list)
+{
+    return DrawRegion{0, 0, list.viewWidth, list.viewHeight};
+}
+
+// Shows the frame when it differs from what is on the screen: the box around
+// the changed draws, or everything after a resize, an expose or at the start.
+void PresentIfChanged()
+{
+    DrawList &frame = core.frame;
+    if (frame.viewWidth <= 0 || frame.viewHeight <= 0) return;
+    const bool whole = core.repaintNeeded || frame.viewWidth != core.presented.viewWidth ||
+                       frame.viewHeight != core.presented.viewHeight;
+    if (!whole && DrawListsEqual(frame, core.presented)) return;
+    const DrawRegion region = whole ? WholeView(frame) : DrawListsDifference(frame, core.presented);
+    // Draws that changed only where nothing shows leave the screen as it is.
+    if (region.width > 0 && region.height > 0) PlatformPresent(frame, region, whole);
+    core.repaintNeeded = false;
+    std::swap(core.frame, core.presented);
+}
+
+// Waits out the frame, taking events as they come, at least once.
+void WaitForNextFrame()
+{
+    double now = PlatformTime();
+    core.nextFrameTime += core.targetFrameTime;
+    // A late frame starts the schedule afresh instead of rushing to catch up.
+    if (core.nextFrameTime < now) core.nextFrameTime = now;
+    core.input.wake = InputCarriedOver();
+    bool waits = PlatformWaitEvents(core.input.wake ? 0.0 : core.nextFrameTime - now);
+    while (waits && !core.input.wake && (now = PlatformTime()) < core.nextFrameTime) {
+        waits = PlatformWaitEvents(core.nextFrameTime - now);
+    }
+    if (core.input.wake) core.nextFrameTime = PlatformTime();
+    PlatformFrameStarts();
+}
+
+}  // namespace
+
+void BeginDrawing(void)
+{
+    Trace(API_BEGIN_DRAWING);
+    DrawListReset(&core.frame, core.screenWidth, core.screenHeight);
+}
+
+void EndDrawing(void)
+{
+    Trace(API_END_DRAWING);
+    PresentIfChanged();
+    EndFrameInput();
+    WaitForNextFrame();
+}
+
+void ClearBackground(Color color)
+{
+    Trace(API_CLEAR_BACKGROUND, 0, 0, core.screenWidth, core.screenHeight, nullptr, color);
+    DrawListClear(&core.frame, color);
+}
+
+void BeginScissorMode(int x, int y, int width, int height)
+{
+    Trace(API_BEGIN_SCISSOR_MODE, x, y, width, height);
+    DrawListSetClip(&core.frame, DrawClip{true, x, y, width, height});
+}
+
+void EndScissorMode(void)
+{
+    Trace(API_END_SCISSOR_MODE);
+    DrawListSetClip(&core.frame, DrawClip{false, 0, 0, 0, 0});
+}
+
+void DrawRectangle(int posX, int posY, int width, int height, Color color)
+{
+    Trace(API_DRAW_RECTANGLE, posX, posY, width, height, nullptr, color);
+    DrawListAddRectangle(&core.frame, CoreGlyphAtlas().solid, posX, posY, width, height, color);
+}
+
+void DrawRectangleLines(int posX, int posY, int width, int height, Color color)
+{
+    Trace(API_DRAW_RECTANGLE_LINES, posX, posY, width, height, nullptr, color);
+    DrawListAddRectangleLines(&core.frame, CoreGlyphAtlas().solid, posX, posY, width, height, color);
+}
+
+void DrawText(const char *text, int posX, int posY, int fontSize, Color color)
+{
+    Trace(API_DRAW_TEXT, posX, posY, fontSize, 0, text, color);
+    DrawListAddText(&core.frame, CoreGlyphAtlas(), text, posX, posY, fontSize, color);
+}

@@ -1,0 +1,218 @@
+/*
+ * Rasterizing a draw list on the CPU: clears and axis-aligned quads, each cut
+ * to its clip and the region, rows filled directly and blended only where the
+ * colour is translucent.
+ */
+#include "soft_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+constexpr int QUAD_VERTICES = 6;
+constexpr uint8_t INK_THRESHOLD = 128;  // OpenGL keeps a texel of 0.5 or more
+
+// Canvas pixels [left, right) x [top, bottom).
+struct PixelBox {
+    int left, top, right, bottom;
+};
+
+bool IsEmpty(PixelBox box)
+{
+    return box.right <= box.left || box.bottom <= box.top;
+}
+
+int ClampToInt(long long value)
+{
+    return static_cast<int>(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
+}
+
+PixelBox Intersect(PixelBox a, PixelBox b)
+{
+    return PixelBox{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                    std::min(a.bottom, b.bottom)};
+}
+
+PixelBox RegionInCanvas(DrawRegion region, PixelCanvas canvas)
+{
+    const PixelBox wanted{region.x, region.y, ClampToInt(static_cast<long long>(region.x) + region.width),
+                          ClampToInt(static_cast<long long>(region.y) + region.height)};
+    return Intersect(wanted, PixelBox{0, 0, canvas.width, canvas.height});
+}
+
+// What an op's clip lets through of the box being rendered.
+PixelBox ClipBox(const DrawClip &clip, PixelBox bounds)
+{
+    if (!clip.active) return bounds;
+    if (clip.width <= 0 || clip.height <= 0) return PixelBox{0, 0, 0, 0};
+    const PixelBox box{clip.x, clip.y, ClampToInt(static_cast<long long>(clip.x) + clip.width),
+                       ClampToInt(static_cast<long long>(clip.y) + clip.height)};
+    return Intersect(box, bounds);
+}
+
+uint32_t PackPixel(uint32_t r, uint32_t g, uint32_t b)
+{
+    return 0xFF000000u | (r << 16) | (g << 8) | b;
+}
+
+// x * y / 255 for 8-bit x and y, rounded as the GPU's 8-bit blend rounds.
+uint32_t MultiplyNormalized(uint32_t x, uint32_t y)
+{
+    const uint32_t product = x * y;
+    return (product + (product >> 8) + 0x80) >> 8;
+}
+
+// A translucent colour's blend, channel by channel, for every canvas value.
+struct BlendTable {
+    bool built;
+    uint8_t color[4];
+    uint8_t red[256], green[256], blue[256];
+};
+
+void BuildChannel(uint8_t *table, uint32_t source, uint32_t alpha)
+{
+    const uint32_t over = MultiplyNormalized(source, alpha);
+    for (uint32_t under = 0; under < 256; ++under) {
+        table[under] = static_cast<uint8_t>(std::min<uint32_t>(255, over + MultiplyNormalized(under, 255 - alpha)));
+    }
+}
+
+const BlendTable &BlendFor(BlendTable *table, const uint8_t color[4])
+{
+    if (table->built && std::equal(color, color + 4, table->color)) return *table;
+    std::copy(color, color + 4, table->color);
+    BuildChannel(table->red, color[0], color[3]);
+    BuildChannel(table->green, color[1], color[3]);
+    BuildChannel(table->blue, color[2], color[3]);
+    table->built = true;
+    return *table;
+}
+
+uint32_t Blend(const BlendTable &table, uint32_t under)
+{
+    return PackPixel(table.red[(under >> 16) & 0xFF], table.green[(under >> 8) & 0xFF], table.blue[under & 0xFF]);
+}
+
+uint32_t *Row(PixelCanvas canvas, int y)
+{
+    return canvas.pixels + static_cast<long long>(y) * canvas.stride;
+}
+
+// The first pixel, within [low, high], whose centre lies at or past the
+// edge: a quad from edge a to edge b covers the pixels [First(a), First(b)).
+int FirstCentreFrom(double edge, int low, int high)
+{
+    const double first = std::ceil(edge - 0.5);
+    if (!(first > static_cast<double>(low))) return low;  // NaN too
+    if (first > static_cast<double>(high)) return high;
+    return static_cast<int>(first);
+}
+
+// GLSL's clamp: the lower bound first, then the upper one.
+int ClampTexel(double texel, int low, int high, int size)
+{
+    int at = std::isfinite(texel) ? static_cast<int>(std::clamp(std::floor(texel), -32768.0, 32767.0)) : 0;
+    at = std::min(std::max(at, low), high);
+    return std::clamp(at, 0, size - 1);
+}
+
+// The texel under a pixel centre, along one axis of the quad.
+int TexelAt(double centre, double edge0, double edge1, double texel0, double texel1, int low, int high, int size)
+{
+    return ClampTexel(texel0 + (centre - edge0) * (texel1 - texel0) / (edge1 - edge0), low, high, size);
+}
+
+void FillBox(PixelCanvas canvas, PixelBox box, uint32_t pixel)
+{
+    for (int y = box.top; y < box.bottom; ++y) std::fill(Row(canvas, y) + box.left, Row(canvas, y) + box.right, pixel);
+}
+
+void BlendBox(PixelCanvas canvas, PixelBox box, const BlendTable &table)
+{
+    for (int y = box.top; y < box.bottom; ++y) {
+        uint32_t *row = Row(canvas, y);
+        for (int x = box.left; x < box.right; ++x) row[x] = Blend(table, row[x]);
+    }
+}
+
+struct Scratch {
+    std::vector<int> texelColumns;  // per canvas column of the quad being drawn
+    BlendTable blend;
+};
+
+// The pixels of the box whose texel has ink, in one colour.
+void DrawTextured(PixelCanvas canvas, PixelBox box, const DrawVertex &a, const DrawVertex &b, const GlyphAtlas &atlas,
+                  const BlendTable *blend, uint32_t pixel, Scratch *scratch)
+{
+    const int16_t *texelBox = a.box;
+    int *columns = scratch->texelColumns.data();
+    for (int x = box.left; x < box.right; ++x) {
+        columns[x - box.left] = TexelAt(x + 0.5, a.x, b.x, a.u, b.u, texelBox[0], texelBox[2], GLYPH_ATLAS_WIDTH);
+    }
+    const int width = box.right - box.left;
+    for (int y = box.top; y < box.bottom; ++y) {
+        const int row = TexelAt(y + 0.5, a.y, b.y, a.v, b.v, texelBox[1], texelBox[3], GLYPH_ATLAS_HEIGHT);
+        const uint8_t *texels = atlas.texels[row];
+        uint32_t *out = Row(canvas, y) + box.left;
+        for (int i = 0; i < width; ++i) {
+            if (texels[columns[i]] < INK_THRESHOLD) continue;
+            out[i] = blend != nullptr ? Blend(*blend, out[i]) : pixel;
+        }
+    }
+}
+
+void DrawQuad(PixelCanvas canvas, PixelBox clip, const DrawVertex *quad, const GlyphAtlas &atlas, Scratch *scratch)
+{
+    // DrawListAddQuad writes the first corner first and the opposite one fifth.
+    const DrawVertex &a = quad[0], &b = quad[4];
+    const uint8_t *color = a.color;
+    if (color[3] == 0) return;
+    const PixelBox box{FirstCentreFrom(std::min(a.x, b.x), clip.left, clip.right),
+                       FirstCentreFrom(std::min(a.y, b.y), clip.top, clip.bottom),
+                       FirstCentreFrom(std::max(a.x, b.x), clip.left, clip.right),
+                       FirstCentreFrom(std::max(a.y, b.y), clip.top, clip.bottom)};
+    if (IsEmpty(box)) return;
+    const BlendTable *blend = color[3] == 255 ? nullptr : &BlendFor(&scratch->blend, color);
+    const uint32_t pixel = PackPixel(color[0], color[1], color[2]);
+    const int16_t *texelBox = a.box;
+    if (texelBox[0] == texelBox[2] && texelBox[1] == texelBox[3]) {
+        // One texel for the whole quad (a rectangle): all or nothing.
+        const int u = std::clamp<int>(texelBox[0], 0, GLYPH_ATLAS_WIDTH - 1);
+        const int v = std::clamp<int>(texelBox[1], 0, GLYPH_ATLAS_HEIGHT - 1);
+        if (atlas.texels[v][u] < INK_THRESHOLD) return;
+        if (blend != nullptr) {
+            BlendBox(canvas, box, *blend);
+        } else {
+            FillBox(canvas, box, pixel);
+        }
+        return;
+    }
+    DrawTextured(canvas, box, a, b, atlas, blend, pixel, scratch);
+}
+
+}  // namespace
+
+void RasterizeDrawList(const DrawList &list, const GlyphAtlas &atlas, PixelCanvas canvas, DrawRegion region)
+{
+    if (canvas.pixels == nullptr || canvas.width <= 0 || canvas.height <= 0) return;
+    const PixelBox bounds = RegionInCanvas(region, canvas);
+    if (IsEmpty(bounds)) return;
+    Scratch scratch{};
+    scratch.texelColumns.resize(static_cast<size_t>(bounds.right - bounds.left));
+    for (const DrawOp &op : list.ops) {
+        const PixelBox clip = ClipBox(op.clip, bounds);
+        if (IsEmpty(clip)) continue;
+        if (op.kind == DRAW_OP_CLEAR) {
+            FillBox(canvas, clip, PackPixel(op.color.r, op.color.g, op.color.b));
+            continue;
+        }
+        const long long end = std::min(static_cast<long long>(op.firstVertex) + op.vertexCount,
+                                       static_cast<long long>(list.vertices.size()));
+        for (long long first = std::max(op.firstVertex, 0); first + QUAD_VERTICES <= end; first += QUAD_VERTICES) {
+            DrawQuad(canvas, clip, &list.vertices[static_cast<size_t>(first)], atlas, &scratch);
+        }
+    }
+}

@@ -1,0 +1,19 @@
+/*
+ * PNG files of 8-bit RGB images: the goldens, and the actual images a
+ * failing comparison leaves for a look.
+ *
+ * The reader takes what the writer and the X harness write (8-bit RGB, no
+ * interlacing, any of the five row filters); anything else is refused.
+ */
+#ifndef CALC_TESTS_SUPPORT_PNG_FILE_H
+#define CALC_TESTS_SUPPORT_PNG_FILE_H
+
+#include "rgb_image.h"
+
+#include <string>
+
+// False, with the reason in *error, when the file cannot be read or decoded.
+bool ReadPng(const std::string &path, RgbImage *image, std::string *error);
+bool WritePng(const std::string &path, const RgbImage &image);
+
+#endif

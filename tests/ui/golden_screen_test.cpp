@@ -1,0 +1,53 @@
+/*
+ * The golden screens without a window: each row is replayed on the
+ * recording backend, which draws every present into its pixels with the
+ * software renderer as the window does (the changed box only), and the
+ * pixels must equal the golden image bit for bit, with the clock set in the
+ * caret's shown and hidden half-seconds. An image that differs is left as a
+ * PNG in the test's temporary folder.
+ */
+#include "golden_headless.h"
+#include "png_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+class GoldenScreenTest : public testing::TestWithParam<GoldenScreen> {};
+
+TEST_P(GoldenScreenTest, RasterizedFrameEqualsTheGoldenImages)
+{
+    const GoldenScreen &screen = GetParam();
+    CalculatorState state;
+    ReplayHeadless(screen, &state);
+
+    for (GoldenPhase phase : {GOLDEN_CARET_SHOWN, GOLDEN_CARET_HIDDEN}) {
+        if ((screen.phases & phase) == 0) continue;
+        const std::string name = GoldenFileName(screen, phase);
+        RgbImage expected;
+        std::string error;
+        ASSERT_TRUE(ReadPng(std::string(CALC_GOLDENS_DIR) + "/" + name, &expected, &error)) << error;
+        const RgbImage actual = HeadlessScreen(&state, phase);
+        const std::string difference = ImageDifference(actual, expected);
+        if (difference.empty()) continue;
+        const std::string saved = testing::TempDir() + "headless-" + name;
+        ADD_FAILURE() << name << ": " << difference << (WritePng(saved, actual) ? "; the image is in " + saved : "");
+    }
+}
+
+std::string RowName(const testing::TestParamInfo<GoldenScreen> &info)
+{
+    std::string name = info.param.name;
+    for (char &c : name) {
+        if (c == '-') c = '_';
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, GoldenScreenTest, testing::ValuesIn(GoldenScreens()), RowName);
+
+}  // namespace
