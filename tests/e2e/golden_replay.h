@@ -9,6 +9,7 @@
 
 #include "calculator_run.h"
 #include "golden_screens.h"
+#include "png_file.h"
 #include "rgb_image.h"
 
 #include <X11/keysym.h>
@@ -92,6 +93,45 @@ inline RgbImage ToRgbImage(const xh::Image &image)
     converted.rgb = image.rgb;
     return converted;
 }
+
+// A suite of rows on one Xvfb large enough for the largest of them; each
+// test's calculator is killed at its end, whatever happened in it.
+class ScreenSuite : public testing::TestWithParam<GoldenScreen> {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!xh::StartXServer(&server, ServerOptions())) startError = xh::LastError();
+    }
+    static void TearDownTestSuite()
+    {
+        xh::StopXServer(&server);
+    }
+    void SetUp() override
+    {
+        ASSERT_NE(server.display, nullptr) << "no Xvfb: " << startError;
+    }
+    void TearDown() override
+    {
+        xh::ReleaseButton(server.display, 1);
+        xh::KillChild(&run.child);
+    }
+
+    // Waits until the window shows the image bit for bit: an empty text, or
+    // the failure's report with the last image read left for a look.
+    std::string AwaitImage(const std::string &name, const RgbImage &expected, double timeoutSeconds)
+    {
+        auto matches = [&expected](const xh::Image &image) {
+            return image.width == expected.width && image.height == expected.height && image.rgb == expected.rgb;
+        };
+        xh::Image last;
+        if (xh::WaitForPixels(server.display, run.window, matches, timeoutSeconds, &last)) return "";
+        return MismatchReport(testing::TempDir(), name, ToRgbImage(last), expected) + " (the last image read)";
+    }
+
+    static inline xh::XServer server;
+    static inline std::string startError;
+    e2e::CalculatorRun run;
+};
 
 }  // namespace golden
 

@@ -134,6 +134,15 @@ const std::vector<GoldenScreen> &GoldenScreens()
     return screens;
 }
 
+std::string GoldenTestName(const GoldenScreen &screen)
+{
+    std::string name = screen.name;
+    for (char &c : name) {
+        if (c == '-') c = '_';
+    }
+    return name;
+}
+
 std::string GoldenFileName(const GoldenScreen &screen, GoldenPhase phase)
 {
     return std::string(screen.name) + (phase == GOLDEN_CARET_SHOWN ? "-shown.png" : "-hidden.png");

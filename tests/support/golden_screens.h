@@ -74,6 +74,9 @@ inline void PrintTo(const GoldenScreen &screen, std::ostream *out)
     *out << screen.name;
 }
 
+// The row's name as a test name: its dashes made underscores.
+std::string GoldenTestName(const GoldenScreen &screen);
+
 // "<name>-shown.png" or "<name>-hidden.png".
 std::string GoldenFileName(const GoldenScreen &screen, GoldenPhase phase);
 

@@ -169,3 +169,15 @@ bool WritePng(const std::string &path, const RgbImage &image)
     const bool written = std::fwrite(png.data(), 1, png.size(), f) == png.size();
     return std::fclose(f) == 0 && written;
 }
+
+std::string MismatchReport(const std::string &folder, const std::string &name, const RgbImage &actual,
+                           const RgbImage &expected)
+{
+    const std::string actualPath = folder + "actual-" + name;
+    const std::string expectedPath = folder + "expected-" + name;
+    std::string report = name + ": " + ImageDifference(actual, expected);
+    if (WritePng(actualPath, actual) && WritePng(expectedPath, expected)) {
+        report += "; the images are in " + actualPath + " and " + expectedPath;
+    }
+    return report;
+}

@@ -16,4 +16,10 @@
 bool ReadPng(const std::string &path, RgbImage *image, std::string *error);
 bool WritePng(const std::string &path, const RgbImage &image);
 
+// What a failed comparison reports: where the images first differ, and the
+// actual and the expected image written into the folder as
+// actual-<name> and expected-<name> for a look.
+std::string MismatchReport(const std::string &folder, const std::string &name, const RgbImage &actual,
+                           const RgbImage &expected);
+
 #endif

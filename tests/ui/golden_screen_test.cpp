@@ -32,22 +32,12 @@ TEST_P(GoldenScreenTest, RasterizedFrameEqualsTheGoldenImages)
         std::string error;
         ASSERT_TRUE(ReadPng(std::string(CALC_GOLDENS_DIR) + "/" + name, &expected, &error)) << error;
         const RgbImage actual = HeadlessScreen(&state, phase);
-        const std::string difference = ImageDifference(actual, expected);
-        if (difference.empty()) continue;
-        const std::string saved = testing::TempDir() + "headless-" + name;
-        ADD_FAILURE() << name << ": " << difference << (WritePng(saved, actual) ? "; the image is in " + saved : "");
+        if (ImageDifference(actual, expected).empty()) continue;
+        ADD_FAILURE() << MismatchReport(testing::TempDir(), name, actual, expected);
     }
 }
 
-std::string RowName(const testing::TestParamInfo<GoldenScreen> &info)
-{
-    std::string name = info.param.name;
-    for (char &c : name) {
-        if (c == '-') c = '_';
-    }
-    return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Rows, GoldenScreenTest, testing::ValuesIn(GoldenScreens()), RowName);
+INSTANTIATE_TEST_SUITE_P(Rows, GoldenScreenTest, testing::ValuesIn(GoldenScreens()),
+                         [](const auto &row) { return GoldenTestName(row.param); });
 
 }  // namespace
