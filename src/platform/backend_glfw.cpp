@@ -18,8 +18,11 @@
 #include <GLFW/glfw3native.h>
 #include <X11/Xlib.h>
 
+#include <poll.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 namespace {
 
@@ -220,14 +223,22 @@ double PlatformTime()
     return backend.window != nullptr ? glfwGetTime() : 0.0;
 }
 
+// Sleeps on the display connection itself and lets GLFW read it only when
+// something came: a frame that nothing happened in costs one system call.
 bool PlatformWaitEvents(double seconds)
 {
     if (backend.window == nullptr) return false;
-    if (seconds > 0.0) {
-        glfwWaitEventsTimeout(seconds);
-    } else {
-        glfwPollEvents();
+    Display *display = glfwGetX11Display();
+    bool arrived = true;
+    if (seconds > 0.0 && XQLength(display) == 0) {
+        XFlush(display);
+        pollfd connection{ConnectionNumber(display), POLLIN, 0};
+        timespec timeout{};
+        timeout.tv_sec = static_cast<time_t>(seconds);
+        timeout.tv_nsec = static_cast<long>((seconds - static_cast<double>(timeout.tv_sec)) * 1e9);
+        arrived = ppoll(&connection, 1, &timeout, nullptr) != 0;
     }
+    if (arrived) glfwPollEvents();
     return true;
 }
 

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-static_assert(sizeof(DrawVertex) == 28, "DrawVertex must have no padding: frames compare bytewise");
+static_assert(sizeof(DrawQuad) == 44, "DrawQuad must have no padding: frames compare bytewise");
 
 namespace {
 
@@ -27,21 +27,21 @@ bool OpsEqual(const DrawOp &a, const DrawOp &b)
 {
     if (a.kind != b.kind || !ClipsEqual(a.clip, b.clip)) return false;
     if (a.kind == DRAW_OP_CLEAR) return ColorsEqual(a.color, b.color);
-    return a.firstVertex == b.firstVertex && a.vertexCount == b.vertexCount;
+    return a.firstQuad == b.firstQuad && a.quadCount == b.quadCount;
 }
 
-// The triangle operation new vertices go into: the last one, unless the clip changed.
-DrawOp *TrianglesOp(DrawList *list)
+// The operation new quads go into: the last one, unless the clip changed.
+DrawOp *QuadsOp(DrawList *list)
 {
     if (!list->ops.empty()) {
         DrawOp &last = list->ops.back();
-        if (last.kind == DRAW_OP_TRIANGLES && ClipsEqual(last.clip, list->clip)) return &last;
+        if (last.kind == DRAW_OP_QUADS && ClipsEqual(last.clip, list->clip)) return &last;
     }
     DrawOp op{};
-    op.kind = DRAW_OP_TRIANGLES;
+    op.kind = DRAW_OP_QUADS;
     op.clip = list->clip;
-    op.firstVertex = static_cast<int>(list->vertices.size());
-    op.vertexCount = 0;
+    op.firstQuad = static_cast<int>(list->quads.size());
+    op.quadCount = 0;
     list->ops.push_back(op);
     return &list->ops.back();
 }
@@ -56,8 +56,6 @@ void AddSolid(DrawList *list, AtlasTexel solid, long long x, long long y, long l
     DrawListAddQuad(list, static_cast<float>(x), static_cast<float>(y), static_cast<float>(x + width),
                     static_cast<float>(y + height), u, v, u, v, box, color);
 }
-
-constexpr int QUAD_VERTICES = 6;
 
 // A growing box of pixels in float, so far-off quads need no integer care.
 struct Bounds {
@@ -79,19 +77,12 @@ void Include(Bounds *bounds, float left, float top, float right, float bottom)
 }
 
 // The whole pixels a quad can touch, cut to the clip it is drawn under.
-void IncludeQuad(Bounds *bounds, const DrawVertex *quad, const DrawClip &clip)
+void IncludeQuad(Bounds *bounds, const DrawQuad &quad, const DrawClip &clip)
 {
-    float left = quad[0].x, right = quad[0].x, top = quad[0].y, bottom = quad[0].y;
-    for (int i = 1; i < QUAD_VERTICES; ++i) {
-        left = std::min(left, quad[i].x);
-        right = std::max(right, quad[i].x);
-        top = std::min(top, quad[i].y);
-        bottom = std::max(bottom, quad[i].y);
-    }
-    left = std::floor(left);
-    top = std::floor(top);
-    right = std::ceil(right);
-    bottom = std::ceil(bottom);
+    float left = std::floor(std::min(quad.x0, quad.x1));
+    float top = std::floor(std::min(quad.y0, quad.y1));
+    float right = std::ceil(std::max(quad.x0, quad.x1));
+    float bottom = std::ceil(std::max(quad.y0, quad.y1));
     if (clip.active) {
         if (clip.width <= 0 || clip.height <= 0) return;
         left = std::max(left, static_cast<float>(clip.x));
@@ -110,21 +101,20 @@ DrawRegion WholeView(const DrawList &list)
 // One draw of a frame: a clear, or one quad, with the clip it is drawn under.
 struct DrawItem {
     const DrawOp *op;
-    const DrawVertex *quad;  // null for a clear
+    const DrawQuad *quad;  // null for a clear
 };
 
 std::vector<DrawItem> Items(const DrawList &list)
 {
     std::vector<DrawItem> items;
-    items.reserve(list.ops.size() + list.vertices.size() / QUAD_VERTICES);
+    items.reserve(list.ops.size() + list.quads.size());
     for (const DrawOp &op : list.ops) {
         if (op.kind == DRAW_OP_CLEAR) {
             items.push_back(DrawItem{&op, nullptr});
             continue;
         }
-        for (int first = op.firstVertex; first + QUAD_VERTICES <= op.firstVertex + op.vertexCount;
-             first += QUAD_VERTICES) {
-            items.push_back(DrawItem{&op, &list.vertices[static_cast<size_t>(first)]});
+        for (int i = op.firstQuad; i < op.firstQuad + op.quadCount; ++i) {
+            items.push_back(DrawItem{&op, &list.quads[static_cast<size_t>(i)]});
         }
     }
     return items;
@@ -134,14 +124,14 @@ bool ItemsEqual(const DrawItem &a, const DrawItem &b)
 {
     if ((a.quad == nullptr) != (b.quad == nullptr) || !ClipsEqual(a.op->clip, b.op->clip)) return false;
     if (a.quad == nullptr) return ColorsEqual(a.op->color, b.op->color);
-    return std::memcmp(a.quad, b.quad, QUAD_VERTICES * sizeof(DrawVertex)) == 0;
+    return std::memcmp(a.quad, b.quad, sizeof(DrawQuad)) == 0;
 }
 
 // The pixels a draw can touch: a quad's box, or all a clear's clip lets through.
 void IncludeItem(Bounds *bounds, const DrawItem &item, const DrawList &list)
 {
     if (item.quad != nullptr) {
-        IncludeQuad(bounds, item.quad, item.op->clip);
+        IncludeQuad(bounds, *item.quad, item.op->clip);
         return;
     }
     const DrawClip &clip = item.op->clip;
@@ -172,7 +162,7 @@ DrawRegion RegionInView(const Bounds &bounds, const DrawList &list)
 
 void DrawListReset(DrawList *list, int viewWidth, int viewHeight)
 {
-    list->vertices.clear();
+    list->quads.clear();
     list->ops.clear();
     list->clip = DrawClip{false, 0, 0, 0, 0};
     list->viewWidth = viewWidth;
@@ -196,28 +186,10 @@ void DrawListSetClip(DrawList *list, DrawClip clip)
 void DrawListAddQuad(DrawList *list, float x0, float y0, float x1, float y1, float u0, float v0,
                      float u1, float v1, const int16_t box[4], Color color)
 {
-    DrawOp *op = TrianglesOp(list);
-    DrawVertex corner{};
-    std::memcpy(corner.box, box, sizeof corner.box);
-    corner.color[0] = color.r;
-    corner.color[1] = color.g;
-    corner.color[2] = color.b;
-    corner.color[3] = color.a;
-    // Two triangles: top-left, top-right, bottom-left; top-right, bottom-right, bottom-left.
-    const float xs[QUAD_VERTICES] = {x0, x1, x0, x1, x1, x0};
-    const float ys[QUAD_VERTICES] = {y0, y0, y1, y0, y1, y1};
-    const float us[QUAD_VERTICES] = {u0, u1, u0, u1, u1, u0};
-    const float vs[QUAD_VERTICES] = {v0, v0, v1, v0, v1, v1};
-    const size_t first = list->vertices.size();
-    list->vertices.resize(first + QUAD_VERTICES, corner);
-    for (int i = 0; i < QUAD_VERTICES; ++i) {
-        DrawVertex &vertex = list->vertices[first + static_cast<size_t>(i)];
-        vertex.x = xs[i];
-        vertex.y = ys[i];
-        vertex.u = us[i];
-        vertex.v = vs[i];
-    }
-    op->vertexCount += QUAD_VERTICES;
+    DrawOp *op = QuadsOp(list);
+    DrawQuad quad{x0, y0, x1, y1, u0, v0, u1, v1, {box[0], box[1], box[2], box[3]}, {color.r, color.g, color.b, color.a}};
+    list->quads.push_back(quad);
+    op->quadCount += 1;
 }
 
 void DrawListAddRectangle(DrawList *list, AtlasTexel solid, int x, int y, int width, int height,
@@ -242,12 +214,11 @@ void DrawListAddRectangleLines(DrawList *list, AtlasTexel solid, int x, int y, i
 bool DrawListsEqual(const DrawList &a, const DrawList &b)
 {
     if (a.viewWidth != b.viewWidth || a.viewHeight != b.viewHeight) return false;
-    if (a.ops.size() != b.ops.size() || a.vertices.size() != b.vertices.size()) return false;
+    if (a.ops.size() != b.ops.size() || a.quads.size() != b.quads.size()) return false;
     for (size_t i = 0; i < a.ops.size(); ++i) {
         if (!OpsEqual(a.ops[i], b.ops[i])) return false;
     }
-    return a.vertices.empty() ||
-           std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(DrawVertex)) == 0;
+    return a.quads.empty() || std::memcmp(a.quads.data(), b.quads.data(), a.quads.size() * sizeof(DrawQuad)) == 0;
 }
 
 DrawRegion DrawListsDifference(const DrawList &next, const DrawList &last)

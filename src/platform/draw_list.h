@@ -1,5 +1,5 @@
 /*
- * The draw list: one frame's drawing, recorded as vertices and operations.
+ * The draw list: one frame's drawing, recorded as quads and operations.
  *
  * Every draw call of a frame adds to the list; EndDrawing renders the whole
  * list in one go, and only when it differs from the list that was presented
@@ -14,11 +14,12 @@
 #include <cstdint>
 #include <vector>
 
-// One corner of a quad: position in window pixels, texel position in the
-// glyph atlas, the atlas box the texel is clamped to, and the colour.
-struct DrawVertex {
-    float x, y;
-    float u, v;
+// One axis-aligned quad: window pixels from (x0, y0) to (x1, y1), sampling
+// the glyph atlas from texel (u0, v0) to (u1, v1), clamped to the inclusive
+// texel box, in one colour.
+struct DrawQuad {
+    float x0, y0, x1, y1;
+    float u0, v0, u1, v1;
     int16_t box[4];  // left, top, right, bottom texel, inclusive
     uint8_t color[4];
 };
@@ -30,15 +31,15 @@ struct DrawClip {
 
 enum DrawOpKind {
     DRAW_OP_CLEAR,
-    DRAW_OP_TRIANGLES,
+    DRAW_OP_QUADS,
 };
 
 struct DrawOp {
     DrawOpKind kind;
     DrawClip clip;
     Color color;        // DRAW_OP_CLEAR
-    int firstVertex;    // DRAW_OP_TRIANGLES
-    int vertexCount;    // DRAW_OP_TRIANGLES
+    int firstQuad;      // DRAW_OP_QUADS
+    int quadCount;      // DRAW_OP_QUADS
 };
 
 // Where a solid quad samples the atlas (a texel that is always set).
@@ -47,7 +48,7 @@ struct AtlasTexel {
 };
 
 struct DrawList {
-    std::vector<DrawVertex> vertices;
+    std::vector<DrawQuad> quads;
     std::vector<DrawOp> ops;
     DrawClip clip;
     int viewWidth, viewHeight;
@@ -72,7 +73,7 @@ void DrawListAddRectangle(DrawList *list, AtlasTexel solid, int x, int y, int wi
 void DrawListAddRectangleLines(DrawList *list, AtlasTexel solid, int x, int y, int width,
                                int height, Color color);
 
-// Same view, same operations, same vertices: the same pixels.
+// Same view, same operations, same quads: the same pixels.
 bool DrawListsEqual(const DrawList &a, const DrawList &b);
 
 // A box of view pixels, [x, x+width) x [y, y+height); empty when width or height is 0.

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int QUAD_VERTICES = 6;
 constexpr uint8_t INK_THRESHOLD = 128;  // OpenGL keeps a texel of 0.5 or more
 
 // Canvas pixels [left, right) x [top, bottom).
@@ -144,17 +143,18 @@ struct Scratch {
 };
 
 // The pixels of the box whose texel has ink, in one colour.
-void DrawTextured(PixelCanvas canvas, PixelBox box, const DrawVertex &a, const DrawVertex &b, const GlyphAtlas &atlas,
+void DrawTextured(PixelCanvas canvas, PixelBox box, const DrawQuad &quad, const GlyphAtlas &atlas,
                   const BlendTable *blend, uint32_t pixel, Scratch *scratch)
 {
-    const int16_t *texelBox = a.box;
+    const int16_t *texelBox = quad.box;
     int *columns = scratch->texelColumns.data();
     for (int x = box.left; x < box.right; ++x) {
-        columns[x - box.left] = TexelAt(x + 0.5, a.x, b.x, a.u, b.u, texelBox[0], texelBox[2], GLYPH_ATLAS_WIDTH);
+        columns[x - box.left] =
+            TexelAt(x + 0.5, quad.x0, quad.x1, quad.u0, quad.u1, texelBox[0], texelBox[2], GLYPH_ATLAS_WIDTH);
     }
     const int width = box.right - box.left;
     for (int y = box.top; y < box.bottom; ++y) {
-        const int row = TexelAt(y + 0.5, a.y, b.y, a.v, b.v, texelBox[1], texelBox[3], GLYPH_ATLAS_HEIGHT);
+        const int row = TexelAt(y + 0.5, quad.y0, quad.y1, quad.v0, quad.v1, texelBox[1], texelBox[3], GLYPH_ATLAS_HEIGHT);
         const uint8_t *texels = atlas.texels[row];
         uint32_t *out = Row(canvas, y) + box.left;
         for (int i = 0; i < width; ++i) {
@@ -164,20 +164,18 @@ void DrawTextured(PixelCanvas canvas, PixelBox box, const DrawVertex &a, const D
     }
 }
 
-void DrawQuad(PixelCanvas canvas, PixelBox clip, const DrawVertex *quad, const GlyphAtlas &atlas, Scratch *scratch)
+void DrawOneQuad(PixelCanvas canvas, PixelBox clip, const DrawQuad &quad, const GlyphAtlas &atlas, Scratch *scratch)
 {
-    // DrawListAddQuad writes the first corner first and the opposite one fifth.
-    const DrawVertex &a = quad[0], &b = quad[4];
-    const uint8_t *color = a.color;
+    const uint8_t *color = quad.color;
     if (color[3] == 0) return;
-    const PixelBox box{FirstCentreFrom(std::min(a.x, b.x), clip.left, clip.right),
-                       FirstCentreFrom(std::min(a.y, b.y), clip.top, clip.bottom),
-                       FirstCentreFrom(std::max(a.x, b.x), clip.left, clip.right),
-                       FirstCentreFrom(std::max(a.y, b.y), clip.top, clip.bottom)};
+    const PixelBox box{FirstCentreFrom(std::min(quad.x0, quad.x1), clip.left, clip.right),
+                       FirstCentreFrom(std::min(quad.y0, quad.y1), clip.top, clip.bottom),
+                       FirstCentreFrom(std::max(quad.x0, quad.x1), clip.left, clip.right),
+                       FirstCentreFrom(std::max(quad.y0, quad.y1), clip.top, clip.bottom)};
     if (IsEmpty(box)) return;
     const BlendTable *blend = color[3] == 255 ? nullptr : &BlendFor(&scratch->blend, color);
     const uint32_t pixel = PackPixel(color[0], color[1], color[2]);
-    const int16_t *texelBox = a.box;
+    const int16_t *texelBox = quad.box;
     if (texelBox[0] == texelBox[2] && texelBox[1] == texelBox[3]) {
         // One texel for the whole quad (a rectangle): all or nothing.
         const int u = std::clamp<int>(texelBox[0], 0, GLYPH_ATLAS_WIDTH - 1);
@@ -190,7 +188,7 @@ void DrawQuad(PixelCanvas canvas, PixelBox clip, const DrawVertex *quad, const G
         }
         return;
     }
-    DrawTextured(canvas, box, a, b, atlas, blend, pixel, scratch);
+    DrawTextured(canvas, box, quad, atlas, blend, pixel, scratch);
 }
 
 }  // namespace
@@ -209,10 +207,10 @@ void RasterizeDrawList(const DrawList &list, const GlyphAtlas &atlas, PixelCanva
             FillBox(canvas, clip, PackPixel(op.color.r, op.color.g, op.color.b));
             continue;
         }
-        const long long end = std::min(static_cast<long long>(op.firstVertex) + op.vertexCount,
-                                       static_cast<long long>(list.vertices.size()));
-        for (long long first = std::max(op.firstVertex, 0); first + QUAD_VERTICES <= end; first += QUAD_VERTICES) {
-            DrawQuad(canvas, clip, &list.vertices[static_cast<size_t>(first)], atlas, &scratch);
+        const long long end = std::min(static_cast<long long>(op.firstQuad) + op.quadCount,
+                                       static_cast<long long>(list.quads.size()));
+        for (long long i = std::max(op.firstQuad, 0); i < end; ++i) {
+            DrawOneQuad(canvas, clip, list.quads[static_cast<size_t>(i)], atlas, &scratch);
         }
     }
 }

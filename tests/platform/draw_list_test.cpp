@@ -22,9 +22,7 @@ struct Quad {
 std::vector<Quad> Quads(const DrawList &list)
 {
     std::vector<Quad> quads;
-    for (size_t i = 0; i + 5 < list.vertices.size(); i += 6) {
-        quads.push_back(Quad{list.vertices[i].x, list.vertices[i].y, list.vertices[i + 4].x, list.vertices[i + 4].y});
-    }
+    for (const DrawQuad &q : list.quads) quads.push_back(Quad{q.x0, q.y0, q.x1, q.y1});
     return quads;
 }
 
@@ -104,7 +102,7 @@ TEST(DrawList, TextAdvancesByScaledWidthPlusSpacing)
         EXPECT_FLOAT_EQ(quads[i].y1, 36.0f);
     }
     // The DEL byte samples the '?' glyph's box.
-    const DrawVertex &del = list.vertices[12];
+    const DrawQuad &del = list.quads[2];
     EXPECT_EQ(del.box[0], atlas.glyphLeft['?' - DEFAULT_FONT_FIRST_CHAR]);
     EXPECT_EQ(del.box[2] - del.box[0] + 1, DefaultFontAdvance('?'));
 }
@@ -118,7 +116,7 @@ TEST(DrawList, SizesBelowTenDrawAtTen)
     DrawListReset(&ten, 100, 100);
     DrawListAddText(&small, atlas, "log(2)", 3, 4, 4, WHITE_OPAQUE);
     DrawListAddText(&ten, atlas, "log(2)", 3, 4, 10, WHITE_OPAQUE);
-    EXPECT_FALSE(small.vertices.empty());
+    EXPECT_FALSE(small.quads.empty());
     EXPECT_TRUE(DrawListsEqual(small, ten));
 }
 
@@ -161,12 +159,12 @@ TEST(DrawList, ClipChangesSplitTheDrawsAndClearsKeepTheirClip)
     ASSERT_EQ(list.ops.size(), 3u);
     EXPECT_EQ(list.ops[0].kind, DRAW_OP_CLEAR);
     EXPECT_FALSE(list.ops[0].clip.active);
-    EXPECT_EQ(list.ops[1].kind, DRAW_OP_TRIANGLES);
+    EXPECT_EQ(list.ops[1].kind, DRAW_OP_QUADS);
     EXPECT_TRUE(list.ops[1].clip.active);
-    EXPECT_EQ(list.ops[1].vertexCount, 6);
-    EXPECT_EQ(list.ops[2].kind, DRAW_OP_TRIANGLES);
+    EXPECT_EQ(list.ops[1].quadCount, 1);
+    EXPECT_EQ(list.ops[2].kind, DRAW_OP_QUADS);
     EXPECT_FALSE(list.ops[2].clip.active);
-    EXPECT_EQ(list.ops[2].vertexCount, 5 * 6) << "the outline and the rectangle share one draw";
+    EXPECT_EQ(list.ops[2].quadCount, 5) << "the outline and the rectangle share one draw";
 
     DrawListSetClip(&list, DrawClip{true, 0, 0, 0, 0});
     DrawListClear(&list, WHITE_OPAQUE);
