@@ -1,10 +1,11 @@
 /*
  * The draw list: one frame's drawing, recorded as quads and operations.
  *
- * Every draw call of a frame adds to the list; EndDrawing renders the whole
- * list in one go, and only when it differs from the list that was presented
- * last (or the window needs a repaint). The list holds window pixels: a
- * rectangle's quad covers exactly the pixel centres it fills.
+ * Every draw call of a frame adds to the list; EndDrawing has the frame
+ * shown only when it differs from the list that was presented last (or the
+ * window needs a repaint), and then only the box around the draws that
+ * differ. The list holds window pixels: a rectangle's quad covers exactly
+ * the pixel centres it fills.
  */
 #ifndef CALC_DRAW_LIST_H
 #define CALC_DRAW_LIST_H
