@@ -3,9 +3,11 @@
  *
  * GLFW gives the window (created without any client API), its input, the
  * minimum size, the close button and the X class; its callbacks hand every
- * event to the core. A frame is drawn by the software renderer into the
- * window's pixels, which X11 shared memory puts on the screen; only the box
- * the core says changed is drawn and put. No OpenGL library is loaded.
+ * event to the core. The frame wait sleeps on the display connection, which
+ * carries keys and buttons; pointer motion comes on a second connection that
+ * is read as each frame starts. A frame is drawn by the software renderer
+ * into the window's pixels, which X11 shared memory puts on the screen; only
+ * the box the core says changed is drawn and put. No OpenGL library is loaded.
  */
 #include "backend.h"
 #include "core.h"
@@ -30,7 +32,7 @@ struct GlfwBackend {
     GLFWwindow *window;
     bool shown;
     bool canvasSized;
-    bool pointerMoved;  // a motion hint came: the pointer is to be read at the next frame
+    Display *pointerWatch;  // a connection of its own for pointer motion, or null
     X11Canvas canvas;
 };
 
@@ -65,31 +67,6 @@ void OnMouseButton(GLFWwindow *, int button, int action, int)
 void OnCursorPos(GLFWwindow *, double x, double y)
 {
     CoreMouseMoveEvent(static_cast<float>(x), static_cast<float>(y));
-    backend.pointerMoved = true;
-}
-
-// The server sends one motion event and then waits until the pointer is read
-// again, so a moving pointer wakes the program once a frame rather than once
-// for every event a mouse sends.
-void AskForMotionHints(GLFWwindow *window)
-{
-    Display *display = glfwGetX11Display();
-    const Window xWindow = glfwGetX11Window(window);
-    XWindowAttributes attributes;
-    if (XGetWindowAttributes(display, xWindow, &attributes) == 0) return;
-    XSelectInput(display, xWindow, attributes.your_event_mask | PointerMotionHintMask);
-}
-
-// Reading the pointer gives its latest position and asks for the next hint.
-void ReadPointer()
-{
-    Window root = 0, child = 0;
-    int rootX = 0, rootY = 0, x = 0, y = 0;
-    unsigned int buttons = 0;
-    if (XQueryPointer(glfwGetX11Display(), glfwGetX11Window(backend.window), &root, &child, &rootX, &rootY, &x, &y,
-                      &buttons) != 0) {
-        CoreMouseMoveEvent(static_cast<float>(x), static_cast<float>(y));
-    }
 }
 
 void OnWindowSize(GLFWwindow *, int width, int height)
@@ -119,6 +96,40 @@ void InstallCallbacks(GLFWwindow *window)
     glfwSetWindowCloseCallback(window, OnWindowClose);
 }
 
+// Pointer motion goes to a second connection of the window's own, which the
+// frame wait never listens to: a moving pointer wakes nothing, and each frame
+// takes the last position from it. The frame wait's connection keeps the
+// keys and buttons, so those still end the wait at once. Without a second
+// connection, motion stays with GLFW and wakes the wait as it comes.
+void WatchPointerApart(GLFWwindow *window)
+{
+    Display *display = glfwGetX11Display();
+    const Window xWindow = glfwGetX11Window(window);
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, xWindow, &attributes) == 0) return;
+    Display *watch = XOpenDisplay(DisplayString(display));
+    if (watch == nullptr) return;
+    XSelectInput(watch, xWindow, PointerMotionMask);
+    XFlush(watch);
+    XSelectInput(display, xWindow, attributes.your_event_mask & ~PointerMotionMask);
+    backend.pointerWatch = watch;
+}
+
+// The last motion the second connection holds, without waiting for any.
+void TakeWatchedMotion()
+{
+    bool moved = false;
+    XMotionEvent last{};
+    while (XPending(backend.pointerWatch) > 0) {
+        XEvent event;
+        XNextEvent(backend.pointerWatch, &event);
+        if (event.type != MotionNotify) continue;
+        last = event.xmotion;
+        moved = true;
+    }
+    if (moved) CoreMouseMoveEvent(static_cast<float>(last.x), static_cast<float>(last.y));
+}
+
 // Task bars and window switchers pick the size they show from these.
 void SetWindowIcon(GLFWwindow *window)
 {
@@ -146,6 +157,7 @@ GLFWwindow *CreateWindow(int width, int height, const char *title, unsigned int 
 
 void DestroyWindow()
 {
+    if (backend.pointerWatch != nullptr) XCloseDisplay(backend.pointerWatch);
     if (backend.window != nullptr) glfwDestroyWindow(backend.window);
     glfwTerminate();
     backend = GlfwBackend{};
@@ -185,7 +197,7 @@ bool PlatformOpenWindow(int width, int height, const char *title, unsigned int c
     }
     SetWindowIcon(backend.window);
     InstallCallbacks(backend.window);
-    AskForMotionHints(backend.window);
+    WatchPointerApart(backend.window);
     int actualWidth = 0, actualHeight = 0;
     glfwGetWindowSize(backend.window, &actualWidth, &actualHeight);
     CoreWindowSizeEvent(actualWidth, actualHeight);
@@ -244,9 +256,7 @@ bool PlatformWaitEvents(double seconds)
 
 void PlatformFrameStarts()
 {
-    if (backend.window == nullptr || !backend.pointerMoved) return;
-    backend.pointerMoved = false;
-    ReadPointer();
+    if (backend.window != nullptr && backend.pointerWatch != nullptr) TakeWatchedMotion();
 }
 
 void PlatformPresent(const DrawList &frame, DrawRegion region, bool whole)
