@@ -17,7 +17,8 @@
  *                 colours, before its labels. Polled every 1 ms.
  *   memory        resident set (VmRSS) 3 s after the fork, in MiB
  *   idle CPU      user + system CPU seconds over 10 s with nothing happening,
- *                 from /proc/PID/stat, so in steps of the kernel's 10 ms tick
+ *                 from /proc/PID/schedstat to the nanosecond (where the
+ *                 kernel keeps it; else /proc/PID/stat, in 10 ms ticks)
  *   moving CPU    the same while the pointer sweeps the lower 70% of the
  *                 window (both programs' keypads), 250 motion events a second
  *   key press     a digit pressed through XTest (then released once the

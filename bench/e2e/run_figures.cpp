@@ -6,7 +6,9 @@
 #include <X11/keysym.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -56,13 +58,31 @@ bool MeasureFirstFrame(const xh::XServer &server, const Subject &subject, xh::Ch
     return true;
 }
 
+// The process's CPU time to the nanosecond from /proc/PID/schedstat (its
+// first field), where the kernel keeps it; otherwise /proc/PID/stat's user
+// and system ticks, which count in steps of 10 ms.
+bool CpuTime(pid_t pid, double *seconds)
+{
+    const std::string path = "/proc/" + std::to_string(pid) + "/schedstat";
+    if (FILE *file = std::fopen(path.c_str(), "r")) {
+        unsigned long long nanoseconds = 0;
+        const bool read = std::fscanf(file, "%llu", &nanoseconds) == 1;
+        std::fclose(file);
+        if (read && nanoseconds > 0) {
+            *seconds = static_cast<double>(nanoseconds) / 1e9;
+            return true;
+        }
+    }
+    return xh::CpuSeconds(pid, seconds);
+}
+
 bool CpuOver(pid_t pid, double seconds, const std::function<void(double)> &during, double *used)
 {
     double before = 0, after = 0;
-    if (!xh::CpuSeconds(pid, &before)) return Complain("CPU time");
+    if (!CpuTime(pid, &before)) return Complain("CPU time");
     double start = xh::Now();
     while (xh::Now() - start < seconds) during(xh::Now() - start);
-    if (!xh::CpuSeconds(pid, &after)) return Complain("CPU time");
+    if (!CpuTime(pid, &after)) return Complain("CPU time");
     *used = after - before;
     return true;
 }
