@@ -115,9 +115,12 @@ void WatchPointerApart(GLFWwindow *window)
     backend.pointerWatch = watch;
 }
 
-// The last motion the second connection holds, without waiting for any.
+// The last motion the second connection holds, without waiting for any;
+// a look at its socket first spares Xlib's reads when nothing came.
 void TakeWatchedMotion()
 {
+    pollfd watch{ConnectionNumber(backend.pointerWatch), POLLIN, 0};
+    if (XQLength(backend.pointerWatch) == 0 && poll(&watch, 1, 0) <= 0) return;
     bool moved = false;
     XMotionEvent last{};
     while (XPending(backend.pointerWatch) > 0) {
@@ -242,8 +245,9 @@ bool PlatformWaitEvents(double seconds)
     if (backend.window == nullptr) return false;
     Display *display = glfwGetX11Display();
     bool arrived = true;
+    // Nothing waits in the output buffer here: GLFW flushes after reading
+    // events, and a present ends with a round trip.
     if (seconds > 0.0 && XQLength(display) == 0) {
-        XFlush(display);
         pollfd connection{ConnectionNumber(display), POLLIN, 0};
         timespec timeout{};
         timeout.tv_sec = static_cast<time_t>(seconds);
