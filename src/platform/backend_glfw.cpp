@@ -112,6 +112,7 @@ void WatchPointerApart(GLFWwindow *window)
     XSelectInput(watch, xWindow, PointerMotionMask);
     XFlush(watch);
     XSelectInput(display, xWindow, attributes.your_event_mask & ~PointerMotionMask);
+    XFlush(display);
     backend.pointerWatch = watch;
 }
 
@@ -198,9 +199,7 @@ bool PlatformOpenWindow(int width, int height, const char *title, unsigned int c
         DestroyWindow();
         std::exit(1);
     }
-    SetWindowIcon(backend.window);
     InstallCallbacks(backend.window);
-    WatchPointerApart(backend.window);
     int actualWidth = 0, actualHeight = 0;
     glfwGetWindowSize(backend.window, &actualWidth, &actualHeight);
     CoreWindowSizeEvent(actualWidth, actualHeight);
@@ -270,7 +269,8 @@ void PlatformPresent(const DrawList &frame, DrawRegion region, bool whole)
     if (!SizeCanvas(frame.viewWidth, frame.viewHeight, &resized)) return;
     whole = whole || resized;
     // Mapped only now, so the window appears with this frame rather than blank.
-    if (!backend.shown) {
+    const bool first = !backend.shown;
+    if (first) {
         glfwShowWindow(backend.window);
         backend.shown = true;
         whole = true;
@@ -278,6 +278,12 @@ void PlatformPresent(const DrawList &frame, DrawRegion region, bool whole)
     if (whole) region = DrawRegion{0, 0, frame.viewWidth, frame.viewHeight};
     RasterizeDrawList(frame, CoreGlyphAtlas(), X11CanvasPixels(&backend.canvas), region);
     PresentX11Canvas(&backend.canvas, region.x, region.y, region.width, region.height);
+    // What the first frame does not need comes after it: the icon (a property
+    // of 190 kB) and the pointer's connection of its own.
+    if (first) {
+        SetWindowIcon(backend.window);
+        WatchPointerApart(backend.window);
+    }
 }
 
 void PlatformTraceCall(const ApiCall &) {}
