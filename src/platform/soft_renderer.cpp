@@ -110,7 +110,8 @@ int FirstCentreFrom(double edge, int low, int high)
     return static_cast<int>(first);
 }
 
-// GLSL's clamp: the lower bound first, then the upper one.
+// GLSL's clamp to the box (the lower bound first, then the upper one), and
+// then to the atlas, whose edges a box never crosses in a well-formed list.
 int ClampTexel(double texel, int low, int high, int size)
 {
     int at = std::isfinite(texel) ? static_cast<int>(std::clamp(std::floor(texel), -32768.0, 32767.0)) : 0;
