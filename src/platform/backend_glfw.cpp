@@ -265,6 +265,7 @@ void PlatformFrameStarts()
 void PlatformPresent(const DrawList &frame, DrawRegion region, bool whole)
 {
     if (backend.window == nullptr) return;
+    // A fresh canvas (the first frame's too) is drawn whole.
     bool resized = false;
     if (!SizeCanvas(frame.viewWidth, frame.viewHeight, &resized)) return;
     whole = whole || resized;
@@ -273,7 +274,6 @@ void PlatformPresent(const DrawList &frame, DrawRegion region, bool whole)
     if (first) {
         glfwShowWindow(backend.window);
         backend.shown = true;
-        whole = true;
     }
     if (whole) region = DrawRegion{0, 0, frame.viewWidth, frame.viewHeight};
     RasterizeDrawList(frame, CoreGlyphAtlas(), X11CanvasPixels(&backend.canvas), region);

@@ -35,14 +35,15 @@ void PresentIfChanged()
     std::swap(core.frame, core.presented);
 }
 
-// Waits out the frame, taking events as they come, at least once.
-void WaitForNextFrame()
+// Waits out the frame, taking events as they come, at least once; input
+// carried over from the frame just ended starts the next one at once.
+void WaitForNextFrame(bool carried)
 {
     double now = PlatformTime();
     core.nextFrameTime += core.targetFrameTime;
     // A late frame starts the schedule afresh instead of rushing to catch up.
     if (core.nextFrameTime < now) core.nextFrameTime = now;
-    core.input.wake = InputCarriedOver();
+    core.input.wake = carried;
     bool waits = PlatformWaitEvents(core.input.wake ? 0.0 : core.nextFrameTime - now);
     while (waits && !core.input.wake && (now = PlatformTime()) < core.nextFrameTime) {
         waits = PlatformWaitEvents(core.nextFrameTime - now);
@@ -63,8 +64,7 @@ void EndDrawing(void)
 {
     Trace(API_END_DRAWING);
     PresentIfChanged();
-    EndFrameInput();
-    WaitForNextFrame();
+    WaitForNextFrame(EndFrameInput());
 }
 
 void ClearBackground(Color color)

@@ -86,24 +86,19 @@ bool CoreWakeRequested()
     return core.input.wake;
 }
 
-void EndFrameInput()
+bool EndFrameInput()
 {
     CoreInput &input = core.input;
     QueueEmpty(&input.chars);
     QueueEmpty(&input.keys);
     std::memset(input.buttonPressed, 0, sizeof input.buttonPressed);
     input.closeRequested = false;
+    bool carried = false;
     for (unsigned short &pending : input.repeats) {
         if (pending > 0) --pending;
+        carried = carried || pending > 0;
     }
-}
-
-bool InputCarriedOver()
-{
-    for (unsigned short pending : core.input.repeats) {
-        if (pending > 0) return true;
-    }
-    return false;
+    return carried;
 }
 
 //----------------------------------------------------------------------------------

@@ -52,10 +52,8 @@ void Trace(ApiCallKind kind, int x = 0, int y = 0, int width = 0, int height = 0
            Color color = Color{0, 0, 0, 0});
 
 // Ends the running frame's input: queues, presses and the close request are
-// spent, one pending repeat per key is used up.
-void EndFrameInput();
-
-// True when received input is still to be shown in frames of its own.
-bool InputCarriedOver();
+// spent, one pending repeat per key is used up. True when received repeats
+// are still to be shown in frames of their own.
+bool EndFrameInput();
 
 #endif

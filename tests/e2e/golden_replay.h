@@ -117,14 +117,16 @@ protected:
     }
 
     // Waits until the window shows the image bit for bit: an empty text, or
-    // the failure's report with the last image read left for a look.
-    std::string AwaitImage(const std::string &name, const RgbImage &expected, double timeoutSeconds)
+    // the failure's report with the last image read left for a look. A
+    // settling resize waits for a shown caret, and a phase comes once a second.
+    std::string AwaitImage(const std::string &name, const RgbImage &expected)
     {
+        constexpr double MATCH_TIMEOUT_S = 5;
         auto matches = [&expected](const xh::Image &image) {
             return image.width == expected.width && image.height == expected.height && image.rgb == expected.rgb;
         };
         xh::Image last;
-        if (xh::WaitForPixels(server.display, run.window, matches, timeoutSeconds, &last)) return "";
+        if (xh::WaitForPixels(server.display, run.window, matches, MATCH_TIMEOUT_S, &last)) return "";
         return MismatchReport(testing::TempDir(), name, ToRgbImage(last), expected) + " (the last image read)";
     }
 

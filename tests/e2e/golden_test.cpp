@@ -5,16 +5,12 @@
  * A window that never does is left as a PNG in the test's temporary folder.
  */
 #include "golden_replay.h"
-#include "png_file.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
-
-// A settling resize waits for a shown caret, and a phase comes once a second.
-constexpr double MATCH_TIMEOUT_S = 5;
 
 using GoldenScreenTest = golden::ScreenSuite;
 
@@ -27,8 +23,8 @@ TEST_P(GoldenScreenTest, WindowShowsTheGoldenImages)
         const std::string name = GoldenFileName(screen, phase);
         RgbImage expected;
         std::string error;
-        ASSERT_TRUE(ReadPng(std::string(CALC_GOLDENS_DIR) + "/" + name, &expected, &error)) << error;
-        const std::string failure = AwaitImage(name, expected, MATCH_TIMEOUT_S);
+        ASSERT_TRUE(ReadGolden(screen, phase, &expected, &error)) << error;
+        const std::string failure = AwaitImage(name, expected);
         if (!failure.empty()) ADD_FAILURE() << failure;
     }
 }

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr double MATCH_TIMEOUT_S = 5;
-
 using HeldInputTest = golden::ScreenSuite;
 
 TEST_P(HeldInputTest, WindowShowsWhatTheRowGivesWithoutAWindow)
@@ -26,7 +24,7 @@ TEST_P(HeldInputTest, WindowShowsWhatTheRowGivesWithoutAWindow)
     ASSERT_TRUE(golden::ReplayOnScreen(server, &run, screen));
     for (GoldenPhase phase : {GOLDEN_CARET_SHOWN, GOLDEN_CARET_HIDDEN}) {
         const RgbImage expected = HeadlessScreen(&state, phase);
-        const std::string failure = AwaitImage(GoldenFileName(screen, phase), expected, MATCH_TIMEOUT_S);
+        const std::string failure = AwaitImage(GoldenFileName(screen, phase), expected);
         if (!failure.empty()) ADD_FAILURE() << failure;
     }
 }

@@ -3,6 +3,8 @@
  */
 #include "golden_screens.h"
 
+#include "png_file.h"
+
 namespace {
 
 GoldenStep Type(const char *text)
@@ -146,6 +148,11 @@ std::string GoldenTestName(const GoldenScreen &screen)
 std::string GoldenFileName(const GoldenScreen &screen, GoldenPhase phase)
 {
     return std::string(screen.name) + (phase == GOLDEN_CARET_SHOWN ? "-shown.png" : "-hidden.png");
+}
+
+bool ReadGolden(const GoldenScreen &screen, GoldenPhase phase, RgbImage *image, std::string *error)
+{
+    return ReadPng(std::string(CALC_GOLDENS_DIR) + "/" + GoldenFileName(screen, phase), image, error);
 }
 
 void GoldenFinalSize(const GoldenScreen &screen, int *width, int *height)

@@ -14,6 +14,8 @@
 #ifndef CALC_TESTS_SUPPORT_GOLDEN_SCREENS_H
 #define CALC_TESTS_SUPPORT_GOLDEN_SCREENS_H
 
+#include "rgb_image.h"
+
 #include <ostream>
 #include <string>
 #include <vector>
@@ -79,6 +81,10 @@ std::string GoldenTestName(const GoldenScreen &screen);
 
 // "<name>-shown.png" or "<name>-hidden.png".
 std::string GoldenFileName(const GoldenScreen &screen, GoldenPhase phase);
+
+// Reads the row's golden image of the phase from tests/goldens; false, with
+// the reason in *error, when it can't be read.
+bool ReadGolden(const GoldenScreen &screen, GoldenPhase phase, RgbImage *image, std::string *error);
 
 // The size the window has after the row's steps.
 void GoldenFinalSize(const GoldenScreen &screen, int *width, int *height);

@@ -30,7 +30,7 @@ TEST_P(GoldenScreenTest, RasterizedFrameEqualsTheGoldenImages)
         const std::string name = GoldenFileName(screen, phase);
         RgbImage expected;
         std::string error;
-        ASSERT_TRUE(ReadPng(std::string(CALC_GOLDENS_DIR) + "/" + name, &expected, &error)) << error;
+        ASSERT_TRUE(ReadGolden(screen, phase, &expected, &error)) << error;
         const RgbImage actual = HeadlessScreen(&state, phase);
         if (ImageDifference(actual, expected).empty()) continue;
         ADD_FAILURE() << MismatchReport(testing::TempDir(), name, actual, expected);
