@@ -17,6 +17,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -109,6 +110,23 @@ size_t WaitFor(PtySession *session, const std::string &text, size_t from)
     return at == std::string::npos ? std::string::npos : at + text.size();
 }
 
+// libedit writes its prompt before it takes the terminal out of line mode.
+// A Ctrl+D typed in that moment is the line discipline's end of file, which
+// reaches the editor as a NUL once line mode is off, so keys go in only when
+// the editor has the terminal, as they do from a person at the keyboard.
+// The master reports the terminal's own modes.
+bool WaitForEditingMode(PtySession *session)
+{
+    long long deadline = NowMs() + PATIENCE_MS;
+    termios modes;
+    while (tcgetattr(session->master, &modes) == 0) {
+        if ((modes.c_lflag & ICANON) == 0) return true;
+        if (NowMs() > deadline) return false;
+        usleep(1000);
+    }
+    return false;
+}
+
 void Type(PtySession *session, const char *keys)
 {
     size_t length = std::strlen(keys);
@@ -183,7 +201,9 @@ protected:
     {
         size_t prompt = WaitFor(&session, "> ", from);
         EXPECT_NE(prompt, std::string::npos) << "no prompt; the terminal showed:\n" << session.shown;
-        if (prompt != std::string::npos) Type(&session, keys);
+        if (prompt == std::string::npos) return prompt;
+        EXPECT_TRUE(WaitForEditingMode(&session)) << "the editor never took the terminal";
+        Type(&session, keys);
         return prompt;
     }
 
