@@ -13,6 +13,7 @@
 #include "golden_replay.h"
 #include "png_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -32,22 +33,14 @@ bool Fail(const std::string &what)
     return false;
 }
 
-bool SameImage(const RgbImage &a, const RgbImage &b)
-{
-    return a.width == b.width && a.height == b.height && a.rgb == b.rgb;
-}
-
 // The distinct images the window shows over the watch.
 bool WatchWindow(const xh::XServer &server, const e2e::CalculatorRun &run, std::vector<RgbImage> *seen)
 {
     const double end = xh::Now() + WATCH_S;
     while (xh::Now() < end) {
-        xh::Image frame;
-        if (!xh::GrabWindow(server.display, run.window, &frame)) return Fail(xh::LastError());
-        RgbImage image = golden::ToRgbImage(frame);
-        bool known = false;
-        for (const RgbImage &other : *seen) known = known || SameImage(other, image);
-        if (!known) seen->push_back(image);
+        RgbImage image;
+        if (!xh::GrabWindow(server.display, run.window, &image)) return Fail(xh::LastError());
+        if (std::find(seen->begin(), seen->end(), image) == seen->end()) seen->push_back(image);
         xh::SleepMs(WATCH_POLL_MS);
     }
     return true;

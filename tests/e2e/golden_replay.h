@@ -85,15 +85,6 @@ inline testing::AssertionResult ReplayOnScreen(const xh::XServer &server, e2e::C
     return testing::AssertionSuccess();
 }
 
-inline RgbImage ToRgbImage(const xh::Image &image)
-{
-    RgbImage converted;
-    converted.width = image.width;
-    converted.height = image.height;
-    converted.rgb = image.rgb;
-    return converted;
-}
-
 // A suite of rows on one Xvfb large enough for the largest of them; each
 // test's calculator is killed at its end, whatever happened in it.
 class ScreenSuite : public testing::TestWithParam<GoldenScreen> {
@@ -122,12 +113,10 @@ protected:
     std::string AwaitImage(const std::string &name, const RgbImage &expected)
     {
         constexpr double MATCH_TIMEOUT_S = 5;
-        auto matches = [&expected](const xh::Image &image) {
-            return image.width == expected.width && image.height == expected.height && image.rgb == expected.rgb;
-        };
+        auto matches = [&expected](const xh::Image &image) { return image == expected; };
         xh::Image last;
         if (xh::WaitForPixels(server.display, run.window, matches, MATCH_TIMEOUT_S, &last)) return "";
-        return MismatchReport(testing::TempDir(), name, ToRgbImage(last), expected) + " (the last image read)";
+        return MismatchReport(testing::TempDir(), name, last, expected) + " (the last image read)";
     }
 
     static inline xh::XServer server;

@@ -8,6 +8,7 @@
  * It writes screenshot.png (the start screen) and screenshot-result.png
  * (an expression with a root and a factorial, and its result).
  */
+#include "png_file.h"
 #include "screen_view.h"
 
 #include <cstdio>
@@ -33,7 +34,7 @@ bool SaveWithCaret(const xh::XServer &server, const e2e::CalculatorRun &run, int
     if (!xh::WaitForPixels(server.display, run.window, shown, e2e::START_TIMEOUT_S, &frame)) {
         return Fail("no caret at x " + std::to_string(caretX) + ": " + xh::LastError());
     }
-    if (!xh::SavePng(frame, path)) return Fail("cannot write " + path + ": " + xh::LastError());
+    if (!WritePng(path, frame)) return Fail("cannot write " + path);
     std::printf("wrote %s\n", path.c_str());
     return true;
 }

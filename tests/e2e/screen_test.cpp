@@ -106,7 +106,7 @@ TEST_F(ScreenTest, ResultShowsRightAlignedUnderTheExpressionInTheResultColour)
     // The expression stays on the line above.
     EXPECT_FALSE(screen::ExpressionLineEmpty(frame));
 
-    EXPECT_TRUE(screen::SameImage(line, ResultOf("15"))) << "the result of 12+3 is not drawn as 15";
+    EXPECT_TRUE(line == ResultOf("15")) << "the result of 12+3 is not drawn as 15";
 }
 
 // Each case types a text, presses editing keys and evaluates; the result
@@ -134,7 +134,7 @@ TEST_F(ScreenTest, EditingKeysEditAndLeftControlClears)
         for (xh::KeySymbol key : c.keys) ASSERT_TRUE(xh::TapKey(server.display, key));
         xh::Image edited;
         ASSERT_TRUE(screen::EvaluateAndReadResult(server, run, &edited));
-        EXPECT_TRUE(screen::SameImage(edited, ResultOf(c.expected))) << "expected the result of " << c.expected;
+        EXPECT_TRUE(edited == ResultOf(c.expected)) << "expected the result of " << c.expected;
     }
 
     // Left Control empties both lines of a display that shows an expression and its result.
@@ -156,7 +156,7 @@ TEST_F(ScreenTest, BurstOfTypingArrivesWhole)
     ASSERT_TRUE(xh::TypeBurst(server.display, burst));
     xh::Image sum;
     ASSERT_TRUE(screen::EvaluateAndReadResult(server, run, &sum));
-    EXPECT_TRUE(screen::SameImage(sum, ResultOf("100")));
+    EXPECT_TRUE(sum == ResultOf("100"));
 }
 
 TEST_F(ScreenTest, StartScreenShowsTheKeypadGridAndABlinkingCaret)
@@ -249,7 +249,7 @@ TEST_F(ScreenTest, KeypadClicksBuildAndEvaluateAnExpression)
         screen::AwaitFrame(server, run, [](const xh::Image &image) { return !screen::ResultLineEmpty(image); },
                            &frame, "a result"));
     xh::Image clicked = screen::Crop(frame, screen::RESULT_LINE);
-    EXPECT_TRUE(screen::SameImage(clicked, ResultOf("15"))) << "7+8 clicked is not 15";
+    EXPECT_TRUE(clicked == ResultOf("15")) << "7+8 clicked is not 15";
 }
 
 TEST_F(ScreenTest, OffButtonEndsTheProgramWithStatusZero)
@@ -284,8 +284,8 @@ TEST_F(ScreenTest, ClickOnTheExpressionLineMovesTheCaret)
     xh::Image edited;
     ASSERT_TRUE(screen::EvaluateAndReadResult(server, run, &edited));
     xh::Image appended = ResultOf("12349");
-    EXPECT_TRUE(screen::SameImage(edited, ResultOf("12934")));
-    EXPECT_FALSE(screen::SameImage(edited, appended)) << "the 9 went to the end";
+    EXPECT_TRUE(edited == ResultOf("12934"));
+    EXPECT_FALSE(edited == appended) << "the 9 went to the end";
 }
 
 // The thirty theme colours, in swatch order.

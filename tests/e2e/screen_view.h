@@ -245,11 +245,6 @@ inline testing::AssertionResult ResultLineOf(const xh::XServer &server, const e2
     return EvaluateAndReadResult(server, run, resultLine);
 }
 
-inline bool SameImage(const xh::Image &a, const xh::Image &b)
-{
-    return a.width == b.width && a.height == b.height && a.rgb == b.rgb;
-}
-
 // A click in the middle of a keypad button of the 500x800 window.
 inline testing::AssertionResult ClickKeypad(const xh::XServer &server, const e2e::CalculatorRun &run, int index)
 {

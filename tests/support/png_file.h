@@ -2,8 +2,8 @@
  * PNG files of 8-bit RGB images: the goldens, and the actual images a
  * failing comparison leaves for a look.
  *
- * The reader takes what the writer and the X harness write (8-bit RGB, no
- * interlacing, any of the five row filters); anything else is refused.
+ * The reader takes 8-bit RGB with no interlacing and any of the five row
+ * filters, which covers what the writer writes; anything else is refused.
  */
 #ifndef CALC_TESTS_SUPPORT_PNG_FILE_H
 #define CALC_TESTS_SUPPORT_PNG_FILE_H

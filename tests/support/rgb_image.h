@@ -13,6 +13,7 @@ struct RgbImage {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> rgb;  // width x height x 3, rows top to bottom
+    bool operator==(const RgbImage &) const = default;
 };
 
 // Empty when the images are equal bit for bit; otherwise the sizes that

@@ -4,7 +4,7 @@
 include_guard(GLOBAL)
 
 find_package(X11 REQUIRED)
-find_package(ZLIB REQUIRED)
+include(${CMAKE_CURRENT_LIST_DIR}/rgb_image.cmake)
 if(NOT X11_XTest_FOUND)
   message(FATAL_ERROR "the end-to-end harness needs XTest (libxtst-dev)")
 endif()
@@ -16,4 +16,4 @@ add_library(calc_xharness STATIC
   ${CMAKE_CURRENT_LIST_DIR}/xharness_pixels.cpp
 )
 target_include_directories(calc_xharness PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(calc_xharness PUBLIC X11::X11 X11::Xtst ZLIB::ZLIB)
+target_link_libraries(calc_xharness PUBLIC X11::X11 X11::Xtst calc_rgb_image)

@@ -1,5 +1,5 @@
 /*
- * X harness, pixels: XGetImage read-back, waiting for pixels, PNG output.
+ * X harness, pixels: XGetImage read-back and waiting for pixels.
  */
 #include "xharness_pixels.h"
 
@@ -8,10 +8,8 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <zlib.h>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace xh {
 
@@ -41,24 +39,6 @@ uint8_t Channel(unsigned long pixel, unsigned long mask)
     unsigned long value = (pixel & mask) >> shift;
     unsigned long top = (1ul << bits) - 1;
     return static_cast<uint8_t>(value * 255 / top);
-}
-
-void PutBigEndian32(std::vector<uint8_t> *out, uint32_t value)
-{
-    out->push_back(static_cast<uint8_t>(value >> 24));
-    out->push_back(static_cast<uint8_t>(value >> 16));
-    out->push_back(static_cast<uint8_t>(value >> 8));
-    out->push_back(static_cast<uint8_t>(value));
-}
-
-void PutPngChunk(std::vector<uint8_t> *out, const char *type, const std::vector<uint8_t> &data)
-{
-    PutBigEndian32(out, static_cast<uint32_t>(data.size()));
-    size_t start = out->size();
-    out->insert(out->end(), type, type + 4);
-    out->insert(out->end(), data.begin(), data.end());
-    uLong crc = crc32(0, out->data() + start, static_cast<uInt>(out->size() - start));
-    PutBigEndian32(out, static_cast<uint32_t>(crc));
 }
 
 }  // namespace
@@ -147,41 +127,6 @@ bool RegionIs(const Image &image, int x, int y, int w, int h, Rgb colour)
         }
     }
     return true;
-}
-
-bool SavePng(const Image &image, const std::string &path)
-{
-    if (image.width <= 0 || image.height <= 0) return Fail("SavePng: empty image");
-    // Every row starts with filter byte 0 (none).
-    size_t rowBytes = static_cast<size_t>(image.width) * 3;
-    std::vector<uint8_t> raw;
-    raw.reserve((rowBytes + 1) * static_cast<size_t>(image.height));
-    for (int row = 0; row < image.height; ++row) {
-        raw.push_back(0);
-        const uint8_t *line = image.rgb.data() + rowBytes * static_cast<size_t>(row);
-        raw.insert(raw.end(), line, line + rowBytes);
-    }
-    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
-    std::vector<uint8_t> packed(packedSize);
-    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 9) != Z_OK) {
-        return Fail("SavePng: zlib failed");
-    }
-    packed.resize(packedSize);
-
-    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    std::vector<uint8_t> header;
-    PutBigEndian32(&header, static_cast<uint32_t>(image.width));
-    PutBigEndian32(&header, static_cast<uint32_t>(image.height));
-    header.insert(header.end(), {8, 2, 0, 0, 0});  // 8-bit RGB, deflate, no filter choice, no interlace
-    PutPngChunk(&png, "IHDR", header);
-    PutPngChunk(&png, "IDAT", packed);
-    PutPngChunk(&png, "IEND", {});
-
-    FILE *f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) return Fail("SavePng: cannot write " + path);
-    bool written = std::fwrite(png.data(), 1, png.size(), f) == png.size();
-    written = std::fclose(f) == 0 && written;
-    return written || Fail("SavePng: cannot write " + path);
 }
 
 }  // namespace xh

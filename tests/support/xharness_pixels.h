@@ -1,16 +1,14 @@
 /*
- * X harness, pixels: reading a window's pixels back, waiting for them, and
- * writing them out as PNG.
+ * X harness, pixels: reading a window's pixels back and waiting for them.
  */
 #ifndef CALC_TESTS_SUPPORT_XHARNESS_PIXELS_H
 #define CALC_TESTS_SUPPORT_XHARNESS_PIXELS_H
 
+#include "rgb_image.h"
 #include "xharness_window.h"
 
 #include <cstdint>
 #include <functional>
-#include <string>
-#include <vector>
 
 struct _XDisplay;
 
@@ -23,11 +21,8 @@ struct Rgb {
     bool operator==(const Rgb &) const = default;
 };
 
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgb;  // width × height × 3, rows top to bottom
-};
+// What a read-back gives: the images the goldens and their PNG files hold.
+using Image = RgbImage;
 
 bool GrabWindow(_XDisplay *display, XWindow window, Image *image);
 // A rectangle of the window, clipped to it; a full grab of 500x800 takes a
@@ -40,7 +35,6 @@ bool WaitForPixels(_XDisplay *display, XWindow window, const std::function<bool(
                    double timeoutSeconds, Image *last = nullptr, int pollMs = 5);
 // True when every pixel of the rectangle [x, x+w) × [y, y+h) has the colour.
 bool RegionIs(const Image &image, int x, int y, int w, int h, Rgb colour);
-bool SavePng(const Image &image, const std::string &path);
 
 }  // namespace xh
 
