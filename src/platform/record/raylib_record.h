@@ -64,7 +64,6 @@ const std::vector<DrawCall> &RecordFrameDraws();  // draws since the last BeginD
 const std::vector<std::string> &RecordCallLog();   // every API call by name, in order
 void RecordClearCallLog();
 int RecordFrameCount();                            // number of EndDrawing calls
-bool RecordInDrawing();                            // between BeginDrawing and EndDrawing
 unsigned int RecordConfigFlags();
 const std::string &RecordWindowTitle();
 bool RecordWindowOpen();
