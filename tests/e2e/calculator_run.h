@@ -49,7 +49,7 @@ inline testing::AssertionResult LaunchCalculator(const xh::XServer &server, Calc
                                                  const std::vector<std::string> &arguments = {},
                                                  const std::string &cwd = "")
 {
-    xh::LaunchSpec launch;
+    xh::LaunchOptions launch;
     launch.argv.push_back(CALC_CALCULATOR_PATH);
     launch.argv.insert(launch.argv.end(), arguments.begin(), arguments.end());
     launch.display = server.name;
