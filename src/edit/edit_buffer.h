@@ -1,7 +1,7 @@
 /*
- * Expression buffer editing: insertion under the length limit, deletion on
- * one side of the caret, and the width of one caret step over the
- * multi-character tokens. None of these touches the screen, the clock or the
+ * Expression buffer editing: insertion under the length limit (anywhere, or
+ * at the caret), deletion on one side of the caret, and the width of one
+ * caret step over the multi-character tokens. None of these touches the screen, the clock or the
  * result; the actions build every edit from them.
  */
 #ifndef CALC_EDIT_BUFFER_H
@@ -13,7 +13,8 @@
 // position of a NUL-terminated buffer holding length characters. Refuses the
 // whole insertion (false, buffer untouched) when length + count would exceed
 // EXPRESSION_CAPACITY. Updates neither expressionLength nor cursor: the
-// caller adds count to the length, and to the caret where it follows the text.
+// caller adds count to the length, and to the caret where it follows the text
+// (InsertAtCaret does both for an insertion at the caret).
 bool InsertText(char *buffer, int length, const char *text, int count, int position);
 
 // Where the caret stands after an insertion at it.
