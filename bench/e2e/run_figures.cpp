@@ -25,7 +25,7 @@ bool Launch(const xh::XServer &server, const Subject &subject, xh::ChildProcess 
     if (!WaitForNoWindow(server.display, WINDOW_TITLE, EXIT_TIMEOUT_S)) {
         return Complain("the last program's window is still there", false);
     }
-    xh::LaunchSpec launch;
+    xh::LaunchOptions launch;
     launch.argv = {subject.path};
     launch.display = server.name;
     return xh::Launch(launch, child) || Complain(subject.name + ": launch");

@@ -164,7 +164,7 @@ void PrintProgress(const Soak &soak, double at)
 
 bool Start(const xh::XServer &server, const Subject &ours, Soak *soak)
 {
-    xh::LaunchSpec launch;
+    xh::LaunchOptions launch;
     launch.argv = {ours.path};
     launch.display = server.name;
     xh::WindowGeometry geometry;

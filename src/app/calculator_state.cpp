@@ -6,38 +6,92 @@
 
 #include "app/theme_colors.h"
 
+#include <cstddef>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
-// Keypad labels as four-character cells padded with spaces, one row per
-// ActionCode in its order; each line names its codes without the ACTION_ prefix.
-constexpr char LABEL_CELLS[][BUTTON_LABEL_SIZE] = {
-    "sqr", "log", "PI ", " C ", "off",  // SQR LOG PI CLEAR OFF
-    " ^ ", " < ", " > ", "<- ", " ! ",  // POWER CARET_LEFT CARET_RIGHT DELETE_LEFT FACTORIAL
-    " 7 ", " 8 ", " 9 ", " ( ", " ) ",  // SEVEN EIGHT NINE OPEN_PAREN CLOSE_PAREN
-    " 4 ", " 5 ", " 6 ", " * ", " / ",  // FOUR FIVE SIX MULTIPLY DIVIDE
-    " 1 ", " 2 ", " 3 ", " + ", " - ",  // ONE TWO THREE ADD SUBTRACT
-    " 0 ", " . ", " E ", "ans", " = ",  // ZERO POINT EXPONENT ANS EVALUATE
-};
-static_assert(sizeof(LABEL_CELLS) / sizeof(LABEL_CELLS[0]) == ACTION_COUNT, "one label cell for every action code");
+// True when row i of the table carries key i. Each table indexed by an enum
+// holds its rows to the enum's order this way, at compile time.
+template <typename Row, size_t N>
+constexpr bool KeysInOrder(const Row (&rows)[N])
+{
+    for (size_t i = 0; i < N; ++i) {
+        if (static_cast<size_t>(rows[i].key) != i) return false;
+    }
+    return true;
+}
 
-// One row per TokenRow in its order, which is the order of every search.
-constexpr char TOKEN_CELLS[][MULTI_CHAR_TOKEN_SIZE] = {
-    "sqr",   // TOKEN_ROW_SQR
-    "log(",  // TOKEN_ROW_LOG_CALL
-    "PI",    // TOKEN_ROW_PI
-    "ans",   // TOKEN_ROW_ANS
-    "log",   // TOKEN_ROW_LOG
+// A keypad label as a four-character cell padded with spaces.
+struct LabelCell {
+    ActionCode key;
+    char cell[BUTTON_LABEL_SIZE];
 };
-static_assert(sizeof(TOKEN_CELLS) / sizeof(TOKEN_CELLS[0]) == TOKEN_ROW_COUNT, "one token cell for every token row");
+
+// The keypad's rows from the top, five buttons each.
+constexpr LabelCell LABEL_CELLS[] = {
+    {ACTION_SQR, "sqr"},
+    {ACTION_LOG, "log"},
+    {ACTION_PI, "PI "},
+    {ACTION_CLEAR, " C "},
+    {ACTION_OFF, "off"},
+
+    {ACTION_POWER, " ^ "},
+    {ACTION_CARET_LEFT, " < "},
+    {ACTION_CARET_RIGHT, " > "},
+    {ACTION_DELETE_LEFT, "<- "},
+    {ACTION_FACTORIAL, " ! "},
+
+    {ACTION_SEVEN, " 7 "},
+    {ACTION_EIGHT, " 8 "},
+    {ACTION_NINE, " 9 "},
+    {ACTION_OPEN_PAREN, " ( "},
+    {ACTION_CLOSE_PAREN, " ) "},
+
+    {ACTION_FOUR, " 4 "},
+    {ACTION_FIVE, " 5 "},
+    {ACTION_SIX, " 6 "},
+    {ACTION_MULTIPLY, " * "},
+    {ACTION_DIVIDE, " / "},
+
+    {ACTION_ONE, " 1 "},
+    {ACTION_TWO, " 2 "},
+    {ACTION_THREE, " 3 "},
+    {ACTION_ADD, " + "},
+    {ACTION_SUBTRACT, " - "},
+
+    {ACTION_ZERO, " 0 "},
+    {ACTION_POINT, " . "},
+    {ACTION_EXPONENT, " E "},
+    {ACTION_ANS, "ans"},
+    {ACTION_EVALUATE, " = "},
+};
+static_assert(std::size(LABEL_CELLS) == ACTION_COUNT && KeysInOrder(LABEL_CELLS),
+              "one label cell for every action code, in its order");
+
+struct TokenCell {
+    TokenRow key;
+    char cell[MULTI_CHAR_TOKEN_SIZE];
+};
+
+// The order is that of every token search: "log(" before "log".
+constexpr TokenCell TOKEN_CELLS[] = {
+    {TOKEN_ROW_SQR, "sqr"},
+    {TOKEN_ROW_LOG_CALL, "log("},
+    {TOKEN_ROW_PI, "PI"},
+    {TOKEN_ROW_ANS, "ans"},
+    {TOKEN_ROW_LOG, "log"},
+};
+static_assert(std::size(TOKEN_CELLS) == TOKEN_ROW_COUNT && KeysInOrder(TOKEN_CELLS),
+              "one token cell for every token row, in its order");
 
 // A token button shows the start of the token it inserts: "log" puts in "log(".
 constexpr bool LabelBeginsItsToken(int code)
 {
-    const char *token = TOKEN_CELLS[InsertedTokenRow(code)];
+    const char *token = TOKEN_CELLS[InsertedTokenRow(code)].cell;
     int matched = 0;
-    for (const char c : LABEL_CELLS[code]) {
+    for (const char c : LABEL_CELLS[code].cell) {
         if (c == '\0') break;
         if (c == ' ') continue;
         if (c != token[matched++]) return false;
@@ -103,8 +157,10 @@ void InitCalculator(CalculatorState *state)
     state->displayWidth = 0;
     state->mouse = Vector2{0.0f, 0.0f};
 
-    for (int i = 0; i < BUTTON_COUNT; ++i) CopyLabel(state->buttonLabels[i], LABEL_CELLS[i]);
-    std::memcpy(state->multiCharTokens, TOKEN_CELLS, sizeof TOKEN_CELLS);
+    for (int i = 0; i < BUTTON_COUNT; ++i) CopyLabel(state->buttonLabels[i], LABEL_CELLS[i].cell);
+    for (int i = 0; i < MULTI_CHAR_TOKEN_COUNT; ++i) {
+        std::memcpy(state->multiCharTokens[i], TOKEN_CELLS[i].cell, MULTI_CHAR_TOKEN_SIZE);
+    }
 
     state->screenWidth = 500;
     state->screenHeight = 800;

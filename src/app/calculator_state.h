@@ -21,7 +21,8 @@
 
 // The action codes, one per keypad button: the button in row R and column C
 // has code 5 * R + C. LABEL_CELLS in calculator_state.cpp has one row per
-// code in this order, and PerformAction handles every one of them.
+// code, in this order and carrying its code, and PerformAction handles every
+// one of them.
 enum ActionCode : int {
     ACTION_SQR, ACTION_LOG, ACTION_PI, ACTION_CLEAR, ACTION_OFF,
     ACTION_POWER, ACTION_CARET_LEFT, ACTION_CARET_RIGHT, ACTION_DELETE_LEFT, ACTION_FACTORIAL,
@@ -34,7 +35,7 @@ constexpr int ACTION_COUNT = ACTION_EVALUATE + 1;
 
 // The rows of multiCharTokens, in the order every token search tries them
 // ("log(" before "log"); TOKEN_CELLS in calculator_state.cpp has one row per
-// entry in this order.
+// entry, in this order and carrying its entry.
 enum TokenRow : int {
     TOKEN_ROW_SQR,       // "sqr"
     TOKEN_ROW_LOG_CALL,  // "log(", which the keypad's "log" inserts

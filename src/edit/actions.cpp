@@ -1,5 +1,6 @@
 /*
- * Calculator actions: what each keypad button (and its keyboard twin) does.
+ * Calculator actions: what each keypad button (and its keyboard twin) does,
+ * and the keyboard's own two edits.
  */
 #include "edit/actions.h"
 
@@ -15,23 +16,16 @@ void InsertToken(CalculatorState *state, int code)
 {
     const char *token = state->multiCharTokens[InsertedTokenRow(code)];
     const int length = static_cast<int>(std::strlen(token));
-    if (InsertText(state->expression, state->expressionLength, token, length, state->cursor)) {
-        state->cursor += length;
-        state->expressionLength += length;
-        // "log(" gets its closing parenthesis with the caret left between the two.
-        if (code == ACTION_LOG && InsertText(state->expression, state->expressionLength, ")", 1, state->cursor)) {
-            state->expressionLength += 1;
-        }
+    // "log(" gets its closing parenthesis with the caret left between the two.
+    if (InsertAtCaret(state, token, length, CARET_AFTER_TEXT) && code == ACTION_LOG) {
+        InsertAtCaret(state, ")", 1, CARET_BEFORE_TEXT);
     }
     state->lastEditTime = GetTime();
 }
 
 void InsertLabelCharacter(CalculatorState *state, int code)
 {
-    if (InsertText(state->expression, state->expressionLength, state->buttonLabels[code], 1, state->cursor)) {
-        state->cursor += 1;
-        state->expressionLength += 1;
-    }
+    InsertAtCaret(state, state->buttonLabels[code], 1, CARET_AFTER_TEXT);
     state->lastEditTime = GetTime();
 }
 
@@ -58,9 +52,10 @@ void CaretRight(CalculatorState *state)
     state->lastEditTime = GetTime();
 }
 
-void DeleteLeft(CalculatorState *state)
+// A whole token beside the caret goes at once.
+void DeleteBesideCaret(CalculatorState *state, bool forward)
 {
-    DeleteChars(state, TokenStepWidth(state, state->cursor, false), false);
+    DeleteChars(state, TokenStepWidth(state, state->cursor, forward), forward);
     state->lastEditTime = GetTime();
 }
 
@@ -100,7 +95,7 @@ void PerformAction(CalculatorState *state, int code)
         CaretRight(state);
         return;
     case ACTION_DELETE_LEFT:
-        DeleteLeft(state);
+        DeleteBesideCaret(state, false);
         return;
     case ACTION_EVALUATE:
         Evaluate(state);
@@ -113,4 +108,22 @@ void PerformAction(CalculatorState *state, int code)
         InsertLabelCharacter(state, code);
         return;
     }
+}
+
+void TypeCharacter(CalculatorState *state, char typed)
+{
+    // With a "g" just left of the caret only the row "log" gives a width of 3.
+    // The "(" and ")" go in one at a time, so at the length limit the "(" can
+    // go in without the ")".
+    if (InsertAtCaret(state, &typed, 1, CARET_AFTER_TEXT) && typed == 'g' &&
+        TokenStepWidth(state, state->cursor, false) == 3) {
+        InsertAtCaret(state, "(", 1, CARET_AFTER_TEXT);
+        InsertAtCaret(state, ")", 1, CARET_BEFORE_TEXT);
+    }
+    state->lastEditTime = GetTime();
+}
+
+void DeleteRight(CalculatorState *state)
+{
+    DeleteBesideCaret(state, true);
 }

@@ -1,7 +1,9 @@
 /*
  * Calculator actions: the thirty commands of the keypad, shared with the
- * keyboard. The code is the keypad button's index, 5 * row + column, and
- * ActionCode in app/calculator_state.h names each one.
+ * keyboard, and the two edits only the keyboard makes (a typed character,
+ * deleting right of the caret). An action's code is the keypad button's
+ * index, 5 * row + column, and ActionCode in app/calculator_state.h names
+ * each one.
  */
 #ifndef CALC_ACTIONS_H
 #define CALC_ACTIONS_H
@@ -13,5 +15,15 @@
 // quit and evaluate sets lastEditTime, also when an insertion is refused.
 // Any other code does nothing.
 void PerformAction(CalculatorState *state, int code);
+
+// Inserts a typed character at the caret; a "g" that completes "log" left of
+// the caret adds "(" and ")" with the caret between them. Sets lastEditTime,
+// also when the expression has no room. Which characters may be typed is the
+// caller's to decide.
+void TypeCharacter(CalculatorState *state, char typed);
+
+// Deletes the unit right of the caret (a whole multi-character token, else
+// one character), as Delete does; sets lastEditTime.
+void DeleteRight(CalculatorState *state);
 
 #endif

@@ -1,5 +1,5 @@
 /*
- * Expression buffer editing: the three primitives every edit is built from.
+ * Expression buffer editing: the primitives every edit is built from.
  */
 #include "edit/edit_buffer.h"
 
@@ -13,6 +13,14 @@ bool InsertText(char *buffer, int length, const char *text, int count, int posit
     // The tail, terminator included, moves right over itself.
     std::memmove(buffer + position + count, buffer + position, static_cast<size_t>(length - position + 1));
     std::memcpy(buffer + position, text, static_cast<size_t>(count));
+    return true;
+}
+
+bool InsertAtCaret(CalculatorState *state, const char *text, int count, CaretPlacement caret)
+{
+    if (!InsertText(state->expression, state->expressionLength, text, count, state->cursor)) return false;
+    state->expressionLength += count;
+    if (caret == CARET_AFTER_TEXT) state->cursor += count;
     return true;
 }
 

@@ -1,11 +1,10 @@
 /*
- * Keyboard input: turns one frame's typed characters and keys into edits
- * and panel switches.
+ * Keyboard input: maps one frame's typed characters and keys onto the edits
+ * of edit/actions.h and onto the panel switches.
  */
 #include "edit/keyboard.h"
 
 #include "edit/actions.h"
-#include "edit/edit_buffer.h"
 #include "raylib.h"
 
 #include <cstring>
@@ -13,38 +12,6 @@
 namespace {
 
 constexpr char ALLOWED_CHARS[] = "0123456789 +-*/.()!^sqrloganPIE";
-
-// A "g" that completes "log" left of the caret adds "(" and ")" one at a
-// time, so at the length limit the "(" can go in without the ")".
-void CompleteLog(CalculatorState *state)
-{
-    if (InsertText(state->expression, state->expressionLength, "(", 1, state->cursor)) {
-        state->expressionLength += 1;
-        state->cursor += 1;
-    }
-    if (InsertText(state->expression, state->expressionLength, ")", 1, state->cursor)) {
-        state->expressionLength += 1;
-    }
-}
-
-void TypeChar(CalculatorState *state, int codepoint)
-{
-    if (!IsAllowedChar(codepoint)) return;
-    const char typed = static_cast<char>(codepoint);
-    if (InsertText(state->expression, state->expressionLength, &typed, 1, state->cursor)) {
-        state->cursor += 1;
-        state->expressionLength += 1;
-        // With a "g" just left of the caret only the row "log" gives a width of 3.
-        if (typed == 'g' && TokenStepWidth(state, state->cursor, false) == 3) CompleteLog(state);
-    }
-    state->lastEditTime = GetTime();
-}
-
-void DeleteRight(CalculatorState *state)
-{
-    DeleteChars(state, TokenStepWidth(state, state->cursor, true), true);
-    state->lastEditTime = GetTime();
-}
 
 void SwitchPanelTab(CalculatorState *state)
 {
@@ -104,7 +71,7 @@ void HandleKeyboard(CalculatorState *state)
     // All characters of the frame go in before any key acts, so "5" typed
     // with Enter in one frame is evaluated.
     while (codepoint > 0) {
-        TypeChar(state, codepoint);
+        if (IsAllowedChar(codepoint)) TypeCharacter(state, static_cast<char>(codepoint));
         codepoint = GetCharPressed();
     }
     while (key > 0) {

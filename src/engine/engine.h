@@ -30,8 +30,7 @@ constexpr const char *MESSAGE_UNSUPPORTED_SYMBOL = "ERROR: Unsupported symbol";
 constexpr const char *MESSAGE_WRONG_FORMAT = "ERROR: Wrong expression format";
 constexpr const char *MESSAGE_MATH_FAILED = "ERROR: Math operation failed";
 
-// Token kinds, stored as 32-bit integers; the order is fixed and the
-// postfix pass indexes its level table by it.
+// Token kinds, stored as 32-bit integers.
 enum TokenKind : int32_t {
     TOKEN_NUMBER,       // an operand; value holds it (implicit degree and base too)
     TOKEN_PI,           // the constant pi, supplied by the evaluator
@@ -48,7 +47,7 @@ enum TokenKind : int32_t {
     TOKEN_RIGHT_PAREN,  // ")"
 };
 
-// Number of token kinds; tables indexed by TokenKind have this many rows.
+// Number of token kinds: a kind at or past it is one the engine does not know.
 constexpr int TOKEN_KIND_COUNT = TOKEN_RIGHT_PAREN + 1;
 
 struct Token {

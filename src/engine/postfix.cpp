@@ -12,34 +12,25 @@
 
 namespace {
 
-// Binding level of each kind, indexed by TokenKind; 0 marks a kind that is
-// not an operator. Equal levels group to the left except for negation.
-constexpr int OPERATOR_LEVEL[] = {
-    0,  // TOKEN_NUMBER
-    0,  // TOKEN_PI
-    1,  // TOKEN_ADD
-    1,  // TOKEN_SUBTRACT
-    2,  // TOKEN_MULTIPLY
-    2,  // TOKEN_DIVIDE
-    3,  // TOKEN_POWER
-    3,  // TOKEN_ROOT
-    5,  // TOKEN_LOG
-    5,  // TOKEN_FACTORIAL
-    4,  // TOKEN_NEGATE
-    0,  // TOKEN_LEFT_PAREN
-    0,  // TOKEN_RIGHT_PAREN
-};
-static_assert(sizeof(OPERATOR_LEVEL) / sizeof(OPERATOR_LEVEL[0]) == TOKEN_KIND_COUNT,
-              "one binding level for every token kind");
-
-bool IsKnownKind(TokenKind kind)
+// Binding level of an operator, 0 for a kind that is no operator or that the
+// engine does not know. Equal levels group to the left except for negation.
+int OperatorLevel(TokenKind kind)
 {
-    return kind >= 0 && kind < TOKEN_KIND_COUNT;
+    // No default: the compiler names any kind that has no case here.
+    switch (kind) {
+    case TOKEN_ADD: case TOKEN_SUBTRACT: return 1;
+    case TOKEN_MULTIPLY: case TOKEN_DIVIDE: return 2;
+    case TOKEN_POWER: case TOKEN_ROOT: return 3;
+    case TOKEN_NEGATE: return 4;
+    case TOKEN_LOG: case TOKEN_FACTORIAL: return 5;
+    case TOKEN_NUMBER: case TOKEN_PI: case TOKEN_LEFT_PAREN: case TOKEN_RIGHT_PAREN: return 0;
+    }
+    return 0;
 }
 
 bool IsOperator(TokenKind kind)
 {
-    return IsKnownKind(kind) && OPERATOR_LEVEL[kind] != 0;
+    return OperatorLevel(kind) != 0;
 }
 
 // A token that ends an operand: a multiplication goes after it when another
@@ -65,8 +56,8 @@ bool MayEndList(TokenKind kind)
 // Whether the operator on top of the stack leaves before the incoming one.
 bool PopsBefore(TokenKind top, TokenKind incoming)
 {
-    int t = OPERATOR_LEVEL[top];
-    int p = OPERATOR_LEVEL[incoming];
+    int t = OperatorLevel(top);
+    int p = OperatorLevel(incoming);
     return t > p || (t == p && incoming != TOKEN_NEGATE);
 }
 

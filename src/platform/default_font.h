@@ -18,7 +18,7 @@ constexpr int DEFAULT_FONT_GLYPH_COUNT = DEFAULT_FONT_LAST_CHAR - DEFAULT_FONT_F
 // The character that is drawn for a byte of text: itself, or '?' outside 32..126.
 int DefaultFontShownChar(unsigned char c);
 
-// Advance width of a character at the base size, in pixels.
+// Advance width of a character at the base size, in pixels: the width of its glyph.
 int DefaultFontAdvance(unsigned char c);
 
 // The size text is drawn at: sizes below the base size count as the base size.

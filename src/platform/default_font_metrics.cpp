@@ -1,24 +1,32 @@
 /*
- * Default font metrics: advance widths and MeasureText.
+ * Default font metrics: advance widths (the glyphs' widths) and MeasureText.
  *
  * Measuring needs no window, so the recording layer and the unit tests use the
  * same measure as the real window.
  */
 #include "default_font.h"
+#include "default_font_glyphs.h"
 
 #include "raylib.h"
 
 namespace {
 
-// Advance widths at the base size for the characters 32 (space) to 126 ('~').
-constexpr unsigned char ADVANCE_WIDTHS[DEFAULT_FONT_GLYPH_COUNT] = {
-    3, 1, 4, 6, 5, 7, 6, 2, 3, 3, 5, 5, 2, 4, 1, 7,  //  !"#$%&'()*+,-./
-    5, 2, 5, 5, 5, 5, 5, 5, 5, 5, 1, 1, 3, 4, 3, 6,  // 0123456789:;<=>?
-    7, 6, 6, 6, 6, 6, 6, 6, 6, 3, 5, 6, 5, 7, 6, 6,  // @ABCDEFGHIJKLMNO
-    6, 6, 6, 6, 7, 6, 7, 7, 6, 6, 6, 2, 7, 2, 3, 5,  // PQRSTUVWXYZ[\]^_
-    2, 5, 5, 5, 5, 5, 4, 5, 5, 1, 2, 5, 2, 5, 5, 5,  // `abcdefghijklmno
-    5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 5, 3, 1, 3, 4,     // pqrstuvwxyz{|}~
+struct AdvanceWidths {
+    unsigned char width[DEFAULT_FONT_GLYPH_COUNT];
 };
+
+// The widths of the glyphs, taken from their designs when the program is compiled.
+constexpr AdvanceWidths MeasureGlyphs()
+{
+    AdvanceWidths widths{};
+    for (int i = 0; i < DEFAULT_FONT_GLYPH_COUNT; ++i) {
+        widths.width[i] = static_cast<unsigned char>(GlyphRowWidth(DEFAULT_FONT_GLYPHS[i].rows[0]));
+    }
+    return widths;
+}
+
+// Advance widths at the base size for the characters 32 (space) to 126 ('~').
+constexpr AdvanceWidths ADVANCE_WIDTHS = MeasureGlyphs();
 
 }  // namespace
 
@@ -30,7 +38,7 @@ int DefaultFontShownChar(unsigned char c)
 
 int DefaultFontAdvance(unsigned char c)
 {
-    return ADVANCE_WIDTHS[DefaultFontShownChar(c) - DEFAULT_FONT_FIRST_CHAR];
+    return ADVANCE_WIDTHS.width[DefaultFontShownChar(c) - DEFAULT_FONT_FIRST_CHAR];
 }
 
 int DefaultFontEffectiveSize(int fontSize)

@@ -237,8 +237,9 @@ DrawRegion DrawListsDifference(const DrawList &next, const DrawList &last)
     }
     const size_t nowEnd = now.size() - tail, beforeEnd = before.size() - tail;
     Bounds bounds{};
-    // Draws swapped one for one count only where they differ (a hovered key's
-    // fill); otherwise every draw in between counts (a caret shown or hidden).
+    // Draws swapped one for one count only where they differ (a box filled in
+    // another colour); otherwise every draw in between counts (a quad added or
+    // taken away).
     const bool paired = nowEnd - head == beforeEnd - head;
     for (size_t i = head; i < nowEnd; ++i) {
         if (paired && ItemsEqual(now[i], before[i])) continue;

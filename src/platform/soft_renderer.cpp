@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr uint8_t INK_THRESHOLD = 128;  // OpenGL keeps a texel of 0.5 or more
+constexpr uint8_t INK_THRESHOLD = 128;  // a texel of 0.5 or more is ink
 
 // Canvas pixels [left, right) x [top, bottom).
 struct PixelBox {
@@ -57,7 +57,7 @@ uint32_t PackPixel(uint32_t r, uint32_t g, uint32_t b)
     return 0xFF000000u | (r << 16) | (g << 8) | b;
 }
 
-// x * y / 255 for 8-bit x and y, rounded as the GPU's 8-bit blend rounds.
+// x * y / 255 for 8-bit x and y, rounded to the nearest.
 uint32_t MultiplyNormalized(uint32_t x, uint32_t y)
 {
     const uint32_t product = x * y;

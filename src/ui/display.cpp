@@ -18,7 +18,8 @@
 
 namespace {
 
-constexpr int PREFIX_BUFFER_SIZE = 1024;
+// The text left of the caret, which may be the whole expression, and its NUL.
+constexpr int PREFIX_BUFFER_SIZE = EXPRESSION_CAPACITY + 1;
 
 // Odd half-seconds since the last edit hide the caret: a one-second blink that
 // every edit restarts in its shown half. The truncation is done in double so

@@ -56,7 +56,7 @@ protected:
 
     testing::AssertionResult Launch()
     {
-        xh::LaunchSpec launch;
+        xh::LaunchOptions launch;
         launch.argv = {CALC_CALCULATOR_PATH};
         launch.display = server.name;
         launch.extraEnv = {e2e::CHILD_LSAN_OPTIONS};

@@ -81,8 +81,8 @@ bool RecordScreen(const xh::XServer &server, const GoldenScreen &screen, const s
         made = Fail(std::string(screen.name) + ": the caret never blinked");
     }
     if (made && seen.size() == 2) SortPhases(&seen);
-    for (GoldenPhase phase : {GOLDEN_CARET_SHOWN, GOLDEN_CARET_HIDDEN}) {
-        if (!made || (screen.phases & phase) == 0) continue;
+    for (GoldenPhase phase : GoldenPhases(screen)) {
+        if (!made) break;
         const std::string path = folder + "/" + GoldenFileName(screen, phase);
         made = WritePng(path, seen[phase == GOLDEN_CARET_SHOWN ? 0 : 1]) || Fail("cannot write " + path);
         if (made) std::printf("wrote %s\n", path.c_str());

@@ -18,8 +18,7 @@ TEST_P(GoldenScreenTest, WindowShowsTheGoldenImages)
 {
     const GoldenScreen &screen = GetParam();
     ASSERT_TRUE(golden::ReplayOnScreen(server, &run, screen));
-    for (GoldenPhase phase : {GOLDEN_CARET_SHOWN, GOLDEN_CARET_HIDDEN}) {
-        if ((screen.phases & phase) == 0) continue;
+    for (GoldenPhase phase : GoldenPhases(screen)) {
         const std::string name = GoldenFileName(screen, phase);
         RgbImage expected;
         std::string error;

@@ -22,7 +22,7 @@ TEST_P(HeldInputTest, WindowShowsWhatTheRowGivesWithoutAWindow)
     CalculatorState state;
     ReplayHeadless(screen, &state);
     ASSERT_TRUE(golden::ReplayOnScreen(server, &run, screen));
-    for (GoldenPhase phase : {GOLDEN_CARET_SHOWN, GOLDEN_CARET_HIDDEN}) {
+    for (GoldenPhase phase : GoldenPhases(screen)) {
         const RgbImage expected = HeadlessScreen(&state, phase);
         const std::string failure = AwaitImage(GoldenFileName(screen, phase), expected);
         if (!failure.empty()) ADD_FAILURE() << failure;

@@ -317,7 +317,7 @@ TEST_F(ScreenTest, TabShowsTheSwatchesAndAClickReThemesTheWindow)
     constexpr xh::Rgb WHITE{255, 255, 255};
     ASSERT_TRUE(xh::Click(server.display, run.window, centre(0)[0], centre(0)[1]));
     ASSERT_TRUE(screen::AwaitFrame(
-        server, run, [](const xh::Image &image) { return e2e::ShowsBackground(image, WHITE); }, &frame,
+        server, run, [&](const xh::Image &image) { return e2e::ShowsBackground(image, WHITE); }, &frame,
         "the white background"));
     EXPECT_EQ(xh::PixelAt(frame, 0, 240), (xh::Rgb{215, 215, 215})) << "the first swatch's outline";
     for (int i = 0; i < 30; ++i) {

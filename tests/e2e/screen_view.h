@@ -49,8 +49,9 @@ constexpr int CARET_WIDTH = 5;
 constexpr int CARET_HEIGHT = 81;
 constexpr int PANEL_HEIGHT = 240;
 
-// A colour drawn at alpha over an opaque background, rounded as the GL
-// blend rounds; Near absorbs the last unit.
+// A colour drawn at alpha over an opaque background, the sum rounded once;
+// the renderer rounds each of the two products on its own, which can come
+// out one unit apart, and Near absorbs that unit.
 inline xh::Rgb Blend(xh::Rgb over, int alpha, xh::Rgb under)
 {
     auto channel = [alpha](int a, int b) { return static_cast<uint8_t>((a * alpha + b * (255 - alpha) + 127) / 255); };

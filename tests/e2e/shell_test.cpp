@@ -194,7 +194,7 @@ protected:
 
 TEST_P(NoDisplayTest, ExitsOneWithOneLineOnStderr)
 {
-    xh::LaunchSpec launch;
+    xh::LaunchOptions launch;
     launch.argv = {CALC_CALCULATOR_PATH};
     launch.removeEnv = {"WAYLAND_DISPLAY"};
     launch.extraEnv = {e2e::CHILD_LSAN_OPTIONS};

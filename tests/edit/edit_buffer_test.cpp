@@ -1,6 +1,6 @@
 /*
- * Expression buffer primitives: insertion at the limit, clamped deletion and
- * token-wide steps.
+ * Expression buffer primitives: insertion at the limit and at the caret,
+ * clamped deletion and token-wide steps.
  */
 #include "edit/edit_buffer.h"
 
@@ -94,6 +94,51 @@ INSTANTIATE_TEST_SUITE_P(Rows, InsertLimitTest, ::testing::Values(
     LimitCase{999, "1", true},
     LimitCase{999, "PI", false},
     LimitCase{1000, "", true}));
+
+struct CaretInsertCase {
+    const char *start;
+    int cursor;
+    const char *text;
+    CaretPlacement caret;
+    const char *expected;
+    int expectedCursor;
+};
+
+void PrintTo(const CaretInsertCase &c, std::ostream *os)
+{
+    *os << '"' << c.text << "\" into \"" << c.start << "\" at " << c.cursor
+        << (c.caret == CARET_AFTER_TEXT ? ", caret after it" : ", caret before it");
+}
+
+using InsertAtCaretTest = CaseTable<EditTest, CaretInsertCase>;
+
+TEST_P(InsertAtCaretTest, KeepsLengthAndCaretUpToDate)
+{
+    const CaretInsertCase &c = GetParam();
+    SetExpression(&state, c.start, c.cursor);
+    ASSERT_TRUE(InsertAtCaret(&state, c.text, static_cast<int>(std::strlen(c.text)), c.caret));
+    EXPECT_EQ(Expression(state), c.expected);
+    EXPECT_EQ(state.cursor, c.expectedCursor);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, InsertAtCaretTest, ::testing::Values(
+    CaretInsertCase{"12", 1, "log(", CARET_AFTER_TEXT, "1log(2", 5},
+    CaretInsertCase{"12", 1, ")", CARET_BEFORE_TEXT, "1)2", 1},
+    CaretInsertCase{"", 0, "ans", CARET_AFTER_TEXT, "ans", 3},
+    CaretInsertCase{"12", 2, "", CARET_AFTER_TEXT, "12", 2}));
+
+// Refused whole at the limit: the text, its length and the caret stay.
+TEST_F(EditTest, InsertAtCaretPastTheLimitChangesNothing)
+{
+    SetExpression(&state, Filler(998), 500);
+    const std::string before = Expression(state);
+    EXPECT_FALSE(InsertAtCaret(&state, "sqr", 3, CARET_AFTER_TEXT));
+    EXPECT_EQ(Expression(state), before);
+    EXPECT_EQ(state.cursor, 500);
+    EXPECT_TRUE(InsertAtCaret(&state, "PI", 2, CARET_BEFORE_TEXT));
+    EXPECT_EQ(state.expressionLength, EXPRESSION_CAPACITY);
+    EXPECT_EQ(state.cursor, 500);
+}
 
 struct DeleteCase {
     const char *start;

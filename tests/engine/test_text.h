@@ -13,22 +13,37 @@
 #include <cstdio>
 #include <string>
 
+inline std::string TokenWord(const Token &token)
+{
+    // No default: the compiler names any kind that has no case here.
+    switch (token.kind) {
+    case TOKEN_NUMBER: {
+        char number[32];
+        std::snprintf(number, sizeof number, "%.17g", token.value);
+        return number;
+    }
+    case TOKEN_PI: return "PI";
+    case TOKEN_ADD: return "+";
+    case TOKEN_SUBTRACT: return "-";
+    case TOKEN_MULTIPLY: return "*";
+    case TOKEN_DIVIDE: return "/";
+    case TOKEN_POWER: return "^";
+    case TOKEN_ROOT: return "sqr";
+    case TOKEN_LOG: return "log";
+    case TOKEN_FACTORIAL: return "!";
+    case TOKEN_NEGATE: return "neg";
+    case TOKEN_LEFT_PAREN: return "(";
+    case TOKEN_RIGHT_PAREN: return ")";
+    }
+    return "?";
+}
+
 inline std::string TokenText(const Token *tokens, int count)
 {
-    static const char *const SYMBOLS[] = {"", "PI", "+", "-", "*", "/", "^", "sqr", "log", "!", "neg", "(", ")"};
     std::string text;
     for (int i = 0; i < count; i++) {
         if (i > 0) text += ' ';
-        TokenKind kind = tokens[i].kind;
-        if (kind == TOKEN_NUMBER) {
-            char number[32];
-            std::snprintf(number, sizeof number, "%.17g", tokens[i].value);
-            text += number;
-        } else if (kind > TOKEN_NUMBER && kind < TOKEN_KIND_COUNT) {
-            text += SYMBOLS[kind];
-        } else {
-            text += '?';
-        }
+        text += TokenWord(tokens[i]);
     }
     return text;
 }

@@ -2,7 +2,7 @@
  * The software renderer's rules on small draw lists: which pixels a quad at
  * fractional edges covers, which texel a glyph pixel takes at fractional
  * scales, clips (empty ones too), rendering a region only, and the 8-bit
- * blend with the GPU's rounding.
+ * blend that rounds each product on its own.
  */
 #include "soft_renderer.h"
 
@@ -258,9 +258,9 @@ void InkedTexel(const GlyphAtlas &atlas, int *u, int *v)
     }
 }
 
-TEST_F(SoftRenderer, TranslucentColourBlendsWithTheGpuRounding)
+TEST_F(SoftRenderer, TranslucentColourBlendsRoundingEachProductOnItsOwn)
 {
-    // As llvmpipe blends: each product x * y / 255 rounded on its own, then summed.
+    // Each product x * y / 255 is rounded on its own, then the two are summed.
     const BlendCase cases[] = {
         {240, 180, 90, 195},  // the result text over the start theme; exact rounding would give 196
         {20, 180, 90, 40},    {240, 180, 16, 174}, {0, 2, 191, 189}, {1, 1, 128, 127},

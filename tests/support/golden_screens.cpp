@@ -145,6 +145,15 @@ std::string GoldenTestName(const GoldenScreen &screen)
     return name;
 }
 
+std::vector<GoldenPhase> GoldenPhases(const GoldenScreen &screen)
+{
+    std::vector<GoldenPhase> phases;
+    for (GoldenPhase phase : {GOLDEN_CARET_SHOWN, GOLDEN_CARET_HIDDEN}) {
+        if ((screen.phases & phase) != 0) phases.push_back(phase);
+    }
+    return phases;
+}
+
 std::string GoldenFileName(const GoldenScreen &screen, GoldenPhase phase)
 {
     return std::string(screen.name) + (phase == GOLDEN_CARET_SHOWN ? "-shown.png" : "-hidden.png");

@@ -79,6 +79,9 @@ inline void PrintTo(const GoldenScreen &screen, std::ostream *out)
 // The row's name as a test name: its dashes made underscores.
 std::string GoldenTestName(const GoldenScreen &screen);
 
+// The phases of the caret's blink in which the row is pinned, the shown one first.
+std::vector<GoldenPhase> GoldenPhases(const GoldenScreen &screen);
+
 // "<name>-shown.png" or "<name>-hidden.png".
 std::string GoldenFileName(const GoldenScreen &screen, GoldenPhase phase);
 

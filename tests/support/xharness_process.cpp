@@ -252,7 +252,7 @@ void StopXServer(XServer *server)
     }
 }
 
-bool Launch(const LaunchSpec &launch, ChildProcess *child)
+bool Launch(const LaunchOptions &launch, ChildProcess *child)
 {
     *child = ChildProcess{};
     if (launch.argv.empty()) return Fail("Launch: no program given");

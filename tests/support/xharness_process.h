@@ -30,13 +30,16 @@ struct XServerOptions {
     std::vector<std::string> extraArgs;
 };
 
-struct LaunchSpec {
+// How Launch starts a program.
+struct LaunchOptions {
     std::vector<std::string> argv;      // argv[0] is the program's path
     std::string display;                // DISPLAY for the child; empty: DISPLAY unset
     std::vector<std::string> extraEnv;  // "NAME=value" entries added or replacing
     std::vector<std::string> removeEnv; // names taken out of the environment
     std::string cwd;                    // working folder; empty: the harness's own
 };
+// The former name, still used by the canvas and layer window tests.
+using LaunchSpec = LaunchOptions;
 
 struct ChildProcess {
     pid_t pid = -1;
@@ -68,7 +71,7 @@ void StopXServer(XServer *server);
 
 // Processes. The child gets the harness's environment with DISPLAY set as the
 // launch options say, stdin from /dev/null, and stdout and stderr in fresh files.
-bool Launch(const LaunchSpec &launch, ChildProcess *child);
+bool Launch(const LaunchOptions &launch, ChildProcess *child);
 // False on timeout (the child keeps running; KillChild ends it).
 bool WaitForExit(ChildProcess *child, double timeoutSeconds, ExitStatus *status);
 bool IsRunning(ChildProcess *child);

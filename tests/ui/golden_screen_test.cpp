@@ -25,8 +25,7 @@ TEST_P(GoldenScreenTest, RasterizedFrameEqualsTheGoldenImages)
     CalculatorState state;
     ReplayHeadless(screen, &state);
 
-    for (GoldenPhase phase : {GOLDEN_CARET_SHOWN, GOLDEN_CARET_HIDDEN}) {
-        if ((screen.phases & phase) == 0) continue;
+    for (GoldenPhase phase : GoldenPhases(screen)) {
         const std::string name = GoldenFileName(screen, phase);
         RgbImage expected;
         std::string error;

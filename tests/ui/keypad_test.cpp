@@ -142,6 +142,16 @@ TEST_F(KeypadTest, LabelIsCentredAtHalfTheCellHeightInTens)
 
 enum Fill { FILL_IDLE, FILL_HOVER, FILL_PRESSED };
 
+Color FillColor(const CalculatorState &state, Fill fill)
+{
+    switch (fill) {
+    case FILL_IDLE: return state.buttonColor;
+    case FILL_HOVER: return state.buttonHoverColor;
+    case FILL_PRESSED: return state.buttonPressedColor;
+    }
+    return Color{};
+}
+
 struct PointerCase {
     float x, y;
     ButtonState button;
@@ -177,8 +187,7 @@ TEST_F(KeypadTest, HoverPressAndClickNeedTheMouseStrictlyInside)
         EndDrawing();
         EXPECT_EQ(clicked, c.clicked);
         ASSERT_EQ(fills.size(), 1u);
-        const Color expected[] = {state.buttonColor, state.buttonHoverColor, state.buttonPressedColor};
-        EXPECT_TRUE(SameColor(fills[0].color, expected[c.fill]));
+        EXPECT_TRUE(SameColor(fills[0].color, FillColor(state, c.fill)));
     }
 }
 

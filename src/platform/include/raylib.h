@@ -4,8 +4,9 @@
  * The calculator is written against raylib's API and builds unchanged against
  * an installed raylib 5.x. This header declares the same names, signatures,
  * struct layouts and constant values, so that the same code also builds
- * against our own layer (rcore_glfw.cpp, on GLFW and OpenGL) or against the
- * recording layer that the unit tests use (record/rcore_record.cpp).
+ * against our own layer in src/platform (a core over an X11 backend) or
+ * against the recording layer that the unit tests use
+ * (record/backend_record.cpp).
  */
 #ifndef RAYLIB_H
 #define RAYLIB_H

@@ -374,11 +374,6 @@ int RecordFrameCount()
     return State().frameCount;
 }
 
-bool RecordInDrawing()
-{
-    return State().inDrawing;
-}
-
 unsigned int RecordConfigFlags()
 {
     return State().configFlags;

@@ -64,7 +64,6 @@ const std::vector<DrawCall> &RecordFrameDraws();  // draws since the last BeginD
 const std::vector<std::string> &RecordCallLog();   // every API call by name, in order
 void RecordClearCallLog();
 int RecordFrameCount();                            // number of EndDrawing calls
-bool RecordInDrawing();                            // between BeginDrawing and EndDrawing
 unsigned int RecordConfigFlags();
 const std::string &RecordWindowTitle();
 bool RecordWindowOpen();
@@ -84,8 +83,8 @@ const DrawList &RecordPresentedDrawList();
 
 // Pixels as the window would show them: when kept, every present is drawn
 // by the software renderer into a canvas of the frame's size, the changed box
-// only, exactly as the GLFW backend draws into the window. Off by default
-// (tests of huge windows would need the memory).
+// only, as the window's backend draws into its canvas. Off by default (tests
+// of huge windows would need the memory).
 void RecordKeepPixels(bool keep);
 PixelCanvas RecordPixels();
 
