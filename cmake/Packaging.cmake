@@ -18,6 +18,23 @@ set(calc_app_manpage ${PROJECT_SOURCE_DIR}/man/calculator.1)
 # The binaries go in from their own folders: src/shell installs `calculator`
 # (when a window layer exists) and tools/ installs `calc-eval`.
 
+# A stripped install (cpack, cmake --install --strip) drops the compiler's
+# .comment section from the programs too, as Debian's own packages do.
+if(IS_ABSOLUTE ${CMAKE_INSTALL_BINDIR})
+  set(calc_bindir "${CMAKE_INSTALL_BINDIR}")
+else()
+  set(calc_bindir "\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}")
+endif()
+foreach(program calculator calc-eval)
+  if(TARGET ${program} AND CMAKE_OBJCOPY)
+    install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+        \"\$ENV{DESTDIR}${calc_bindir}/$<TARGET_FILE_NAME:${program}>\"
+        COMMAND_ERROR_IS_FATAL ANY)
+    endif()")
+  endif()
+endforeach()
+
 install(FILES ${calc_desktop} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${calc_metainfo} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 foreach(size 48x48 128x128)
