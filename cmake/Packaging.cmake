@@ -142,4 +142,11 @@ if(BUILD_TESTING)
     list(APPEND calc_install_test_names install.window_class)
   endif()
   set_tests_properties(${calc_install_test_names} PROPERTIES SKIP_RETURN_CODE 77 LABELS install)
+
+  # What lintian says of the package. Like the other install checks it
+  # needs the project's own libraries only; like the other tests that build
+  # a package it is left out under the sanitizers.
+  add_test(NAME package.lintian
+    COMMAND sh ${calc_install_tests}/check_lintian.sh ${PROJECT_BINARY_DIR} $<CONFIG>)
+  set_tests_properties(package.lintian PROPERTIES SKIP_RETURN_CODE 77 LABELS "install;package")
 endif()
