@@ -31,7 +31,9 @@ if(NOT CALC_SANITIZE AND NOT CALC_FUZZ)
   include(CheckCompilerFlag)
   include(CheckLinkerFlag)
   include(CheckCXXSourceCompiles)
-  target_compile_options(calc_build_flags INTERFACE -Wformat -Werror=format-security)
+  # -Wformat=2 above holds Debian's -Wformat already; a later plain -Wformat
+  # would lower it again.
+  target_compile_options(calc_build_flags INTERFACE -Werror=format-security)
   foreach(flag -fstack-protector-strong -fcf-protection)
     string(MAKE_C_IDENTIFIER "CALC_HAS${flag}" has_flag)
     check_compiler_flag(CXX ${flag} ${has_flag})
