@@ -21,7 +21,7 @@ packages=(
   libglfw3-dev libx11-dev libxext-dev libxrandr-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev libedit-dev
   xvfb xauth libxtst-dev x11-utils
-  desktop-file-utils appstream man-db dpkg-dev file
+  desktop-file-utils appstream man-db dpkg-dev file lintian
 )
 
 missing=()

@@ -18,6 +18,23 @@ set(calc_app_manpage ${PROJECT_SOURCE_DIR}/man/calculator.1)
 # The binaries go in from their own folders: src/shell installs `calculator`
 # (when a window layer exists) and tools/ installs `calc-eval`.
 
+# A stripped install (cpack, cmake --install --strip) drops the compiler's
+# .comment section from the programs too, as Debian's own packages do.
+if(IS_ABSOLUTE ${CMAKE_INSTALL_BINDIR})
+  set(calc_bindir "${CMAKE_INSTALL_BINDIR}")
+else()
+  set(calc_bindir "\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}")
+endif()
+foreach(program calculator calc-eval)
+  if(TARGET ${program} AND CMAKE_OBJCOPY)
+    install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+        \"\$ENV{DESTDIR}${calc_bindir}/$<TARGET_FILE_NAME:${program}>\"
+        COMMAND_ERROR_IS_FATAL ANY)
+    endif()")
+  endif()
+endforeach()
+
 install(FILES ${calc_desktop} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${calc_metainfo} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 foreach(size 48x48 128x128)
@@ -66,7 +83,7 @@ set(CPACK_PACKAGE_NAME calculator)
 set(CPACK_PACKAGE_VENDOR "The Calculator developers")
 set(CPACK_PACKAGE_CONTACT "${CALC_MAINTAINER}")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small, exact desktop calculator")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small desktop calculator with 15-significant-digit results")
 set(CPACK_PACKAGE_HOMEPAGE_URL ${CALC_HOMEPAGE})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
@@ -125,4 +142,11 @@ if(BUILD_TESTING)
     list(APPEND calc_install_test_names install.window_class)
   endif()
   set_tests_properties(${calc_install_test_names} PROPERTIES SKIP_RETURN_CODE 77 LABELS install)
+
+  # What lintian says of the package. Like the other install checks it
+  # needs the project's own libraries only; like the other tests that build
+  # a package it is left out under the sanitizers.
+  add_test(NAME package.lintian
+    COMMAND sh ${calc_install_tests}/check_lintian.sh ${PROJECT_BINARY_DIR} $<CONFIG>)
+  set_tests_properties(package.lintian PROPERTIES SKIP_RETURN_CODE 77 LABELS "install;package")
 endif()

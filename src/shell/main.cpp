@@ -1,5 +1,5 @@
 /*
- * Calculator: a small, exact desktop calculator in one window.
+ * Calculator: a small desktop calculator in one window.
  * Command-line arguments are ignored.
  */
 #include "shell/frame_loop.h"
