@@ -7,13 +7,26 @@
 
 #include "default_font.h"
 
+#include <cstdio>
 #include <utility>
 
 CoreState core = {};
 
+namespace {
+
+// Outside CoreState: a reset keeps the hook.
+void (*traceHook)(const ApiCall &call) = nullptr;
+
+}  // namespace
+
+void CoreSetTraceHook(void (*hook)(const ApiCall &call))
+{
+    traceHook = hook;
+}
+
 void Trace(ApiCallKind kind, int x, int y, int width, int height, const char *text, Color color)
 {
-    PlatformTraceCall(ApiCall{kind, x, y, width, height, text, color});
+    if (traceHook != nullptr) traceHook(ApiCall{kind, x, y, width, height, text, color});
 }
 
 void CoreReset()
@@ -26,8 +39,6 @@ void CoreReset()
     core.presented = std::move(presented);
     DrawListReset(&core.frame, 0, 0);
     DrawListReset(&core.presented, 0, 0);
-    core.screenWidth = 500;
-    core.screenHeight = 800;
 }
 
 const GlyphAtlas &CoreGlyphAtlas()
@@ -50,16 +61,27 @@ void CoreWindowSizeEvent(int width, int height)
     core.screenWidth = width;
     core.screenHeight = height;
     core.repaintNeeded = true;
-}
-
-void CoreCloseEvent()
-{
-    core.input.closeRequested = true;
+    core.input.wake = true;
 }
 
 void CoreRepaintEvent()
 {
     core.repaintNeeded = true;
+    core.input.changed = true;
+}
+
+void CoreWindowProblem(const char *text)
+{
+    std::snprintf(core.problem, sizeof core.problem, "%s", text != nullptr ? text : "");
+    core.problemToTell = true;
+}
+
+// The text stays until the next problem, so the caller may keep it that long.
+const char *TakeWindowProblem(void)
+{
+    if (!core.problemToTell) return nullptr;
+    core.problemToTell = false;
+    return core.problem;
 }
 
 void SetConfigFlags(unsigned int flags)

@@ -96,6 +96,10 @@ void RecordScheduleKey(double at, int key, bool repeat = false);
 void RecordScheduleChar(double at, int codepoint);
 void RecordScheduleMouseButton(double at, int button, bool down);
 void RecordScheduleMouse(double at, float x, float y);
+void RecordScheduleWindowSize(double at, int width, int height);
+void RecordScheduleRepaint(double at);  // an expose
+void RecordScheduleClose(double at);    // the close button
+void RecordScheduleWindowProblem(double at, const char *text);  // a failure the window tells
 // The times at which frames began (BeginDrawing), since the last reset.
 const std::vector<double> &RecordFrameStartTimes();
 
