@@ -83,8 +83,10 @@ struct ScheduledEvent {
 };
 
 struct RecordState {
+    int waitCount = 0;
     bool windowOpen = false;
     bool windowCanOpen = true;
+    std::string openFailure;  // told to the core when the window cannot open
     unsigned int configFlags = 0;
     std::string title;
     int minWidth = 0;
@@ -213,7 +215,10 @@ void Schedule(const ScheduledEvent &event)
 //----------------------------------------------------------------------------------
 bool PlatformOpenWindow(int, int, const char *title, unsigned int)
 {
-    if (!State().windowCanOpen) return false;
+    if (!State().windowCanOpen) {
+        if (!State().openFailure.empty()) CoreWindowProblem(State().openFailure.c_str());
+        return false;
+    }
     State().windowOpen = true;
     State().title = title;
     return true;
@@ -244,6 +249,7 @@ bool PlatformWaitEvents(double seconds)
 {
     RecordState &s = State();
     if (!s.clockRunning) return false;
+    s.waitCount += 1;
     const double until = s.time + (seconds > 0.0 ? seconds : 0.0);
     while (!s.scheduled.empty() && s.scheduled.front().at <= until) {
         if (CoreWakeRequested() && s.scheduled.front().at > s.time) return true;
@@ -351,6 +357,12 @@ void RecordSetWindowCanOpen(bool canOpen)
     State().windowCanOpen = canOpen;
 }
 
+void RecordFailWindowOpen(const char *reason)
+{
+    State().windowCanOpen = false;
+    State().openFailure = reason;
+}
+
 void RecordRunClock(bool running)
 {
     State().clockRunning = running;
@@ -414,6 +426,11 @@ const std::vector<std::string> &RecordCallLog()
 void RecordClearCallLog()
 {
     State().calls.clear();
+}
+
+int RecordWaitCount()
+{
+    return State().waitCount;
 }
 
 int RecordFrameCount()

@@ -58,6 +58,7 @@ void RecordRequestClose();                         // the window's close button
 void RecordSetWindowSize(int width, int height);
 void RecordSetTime(double seconds);
 void RecordSetWindowCanOpen(bool canOpen);        // false: InitWindow fails, as without a display
+void RecordFailWindowOpen(const char *reason);    // InitWindow fails, and the window says why
 
 // What the code under test did.
 const std::vector<DrawCall> &RecordFrameDraws();  // draws since the last BeginDrawing
@@ -102,5 +103,7 @@ void RecordScheduleClose(double at);    // the close button
 void RecordScheduleWindowProblem(double at, const char *text);  // a failure the window tells
 // The times at which frames began (BeginDrawing), since the last reset.
 const std::vector<double> &RecordFrameStartTimes();
+// The number of times the core waited on the running clock.
+int RecordWaitCount();
 
 #endif
