@@ -47,8 +47,8 @@ struct CoreBatch {
 
 // The input events in arrival order, grown as they come. The running frame
 // reads the batch at the front, [head, batchEnd); the events after it wait
-// for the frames that follow. The mouse position and the buttons held are
-// the state as of the batch's end (the position the latest one reported).
+// for the frames that follow. The buttons held are as of the batch's end;
+// the mouse position is the latest reported.
 struct CoreInput {
     std::vector<CoreEvent> backlog;
     size_t head;
@@ -87,8 +87,15 @@ struct CoreState {
 
 extern CoreState core;
 
-void Trace(ApiCallKind kind, int x = 0, int y = 0, int width = 0, int height = 0, const char *text = nullptr,
-           Color color = Color{0, 0, 0, 0});
+// Outside CoreState, so that a reset keeps it: CoreSetTraceHook's hook.
+extern void (*coreTraceHook)(const ApiCall &call);
+
+// Without a hook a call costs its one test.
+inline void Trace(ApiCallKind kind, int x = 0, int y = 0, int width = 0, int height = 0,
+                  const char *text = nullptr, Color color = Color{0, 0, 0, 0})
+{
+    if (coreTraceHook != nullptr) coreTraceHook(ApiCall{kind, x, y, width, height, text, color});
+}
 
 // Ends the running frame's input (its batch, presses and the close request
 // are spent) and takes the next frame's batch from what is waiting. True when

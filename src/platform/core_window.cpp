@@ -11,22 +11,11 @@
 #include <utility>
 
 CoreState core = {};
-
-namespace {
-
-// Outside CoreState: a reset keeps the hook.
-void (*traceHook)(const ApiCall &call) = nullptr;
-
-}  // namespace
+void (*coreTraceHook)(const ApiCall &call) = nullptr;
 
 void CoreSetTraceHook(void (*hook)(const ApiCall &call))
 {
-    traceHook = hook;
-}
-
-void Trace(ApiCallKind kind, int x, int y, int width, int height, const char *text, Color color)
-{
-    if (traceHook != nullptr) traceHook(ApiCall{kind, x, y, width, height, text, color});
+    coreTraceHook = hook;
 }
 
 void CoreReset()
