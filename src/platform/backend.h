@@ -27,9 +27,10 @@ void PlatformSetMinSize(int width, int height);
 // Seconds since the window opened.
 double PlatformTime();
 
-// Hands every waiting event to the core, then waits up to `seconds` for more
-// until the core asks to wake (core.h); false when the backend cannot wait
-// (its clock only moves when told), so the core stops waiting.
+// Hands every waiting event to the core, then waits up to `seconds` (up to
+// about a second when the app hinted a long wait) for more until the core
+// asks to wake (CoreWakeRequested, core.h); false when the backend cannot
+// wait (its clock only moves when told), so the core stops waiting.
 bool PlatformWaitEvents(double seconds);
 
 // The wait is over and a frame is about to start: the backend brings in

@@ -6,10 +6,11 @@
  * adds what only tests need. Every drawing call is recorded (kind, the ints,
  * text, size, colour and the scissor in force). A test queues the input of
  * the frame in progress (characters, key presses and repeats, the mouse),
- * sets the window size and the clock, and runs the code under test;
- * EndDrawing completes the frame: the frame's input is consumed and the next
- * frame begins. The clock stands still unless a test lets it run, and then
- * scheduled events arrive at their times while the core waits.
+ * which joins that frame in any order, sets the window size and the clock,
+ * and runs the code under test; EndDrawing completes the frame: the frame's
+ * input is consumed and the next frame begins. The clock stands still unless
+ * a test lets it run, and then scheduled events arrive at their times while
+ * the core waits, and are sorted into frames as a window's events are.
  */
 #ifndef CALC_RAYLIB_RECORD_H
 #define CALC_RAYLIB_RECORD_H
