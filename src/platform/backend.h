@@ -14,47 +14,10 @@
 #include "draw_list.h"
 #include "raylib.h"
 
-// Every raylib function the core implements, for the recording backend's log.
-enum ApiCallKind {
-    API_SET_CONFIG_FLAGS,
-    API_INIT_WINDOW,
-    API_IS_WINDOW_READY,
-    API_WINDOW_SHOULD_CLOSE,
-    API_CLOSE_WINDOW,
-    API_SET_WINDOW_MIN_SIZE,
-    API_GET_SCREEN_WIDTH,
-    API_GET_SCREEN_HEIGHT,
-    API_SET_TARGET_FPS,
-    API_GET_TIME,
-    API_BEGIN_DRAWING,
-    API_END_DRAWING,
-    API_CLEAR_BACKGROUND,
-    API_BEGIN_SCISSOR_MODE,
-    API_END_SCISSOR_MODE,
-    API_GET_CHAR_PRESSED,
-    API_GET_KEY_PRESSED,
-    API_IS_KEY_PRESSED_REPEAT,
-    API_IS_MOUSE_BUTTON_PRESSED,
-    API_IS_MOUSE_BUTTON_DOWN,
-    API_GET_MOUSE_POSITION,
-    API_DRAW_RECTANGLE,
-    API_DRAW_RECTANGLE_LINES,
-    API_DRAW_TEXT,
-    API_CALL_COUNT
-};
-
-// One call with its arguments: x, y, width, height (or flags, fps, key,
-// button in x), the text and the colour where the call has them.
-struct ApiCall {
-    ApiCallKind kind;
-    int x, y, width, height;
-    const char *text;
-    Color color;
-};
-
 // Opens the window at the size (the backend reports a different actual size
-// through CoreWindowSizeEvent); false when it can't, having said why on stderr
-// where the user must know more than "no window".
+// through CoreWindowSizeEvent); false when it can't, having told the core why
+// (CoreWindowProblem) where the user must know more than "no window". It
+// never prints and never ends the program.
 bool PlatformOpenWindow(int width, int height, const char *title, unsigned int configFlags);
 void PlatformCloseWindow();
 // Whether a frame loop still has a window to run in.
@@ -64,9 +27,10 @@ void PlatformSetMinSize(int width, int height);
 // Seconds since the window opened.
 double PlatformTime();
 
-// Hands every waiting event to the core, then waits up to `seconds` for more
-// until the core asks to wake (core.h); false when the backend cannot wait
-// (its clock only moves when told), so the core stops waiting.
+// Hands every waiting event to the core, then waits up to `seconds` (up to
+// about a second when the app hinted a long wait) for more until the core
+// asks to wake (CoreWakeRequested, core.h); false when the backend cannot
+// wait (its clock only moves when told), so the core stops waiting.
 bool PlatformWaitEvents(double seconds);
 
 // The wait is over and a frame is about to start: the backend brings in
@@ -76,8 +40,5 @@ void PlatformFrameStarts();
 // Shows the frame: the region's pixels are drawn again from the list (the
 // whole view when `whole`), everything else is as last shown.
 void PlatformPresent(const DrawList &frame, DrawRegion region, bool whole);
-
-// Every API call as it is made; only the recording backend keeps them.
-void PlatformTraceCall(const ApiCall &call);
 
 #endif

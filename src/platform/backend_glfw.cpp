@@ -193,11 +193,10 @@ bool PlatformOpenWindow(int width, int height, const char *title, unsigned int c
     }
     const char *failure = nullptr;
     if (!OpenX11Canvas(&backend.canvas, glfwGetX11Display(), glfwGetX11Window(backend.window), &failure)) {
-        // A display that works but cannot show our pixels: say so plainly and
-        // end, as raylib does on a fatal error.
-        std::fprintf(stderr, "%s: %s\n", title, failure != nullptr ? failure : "cannot draw in a window on this display");
+        // A display that works but cannot show our pixels: the user is told why.
+        CoreWindowProblem(failure != nullptr ? failure : "cannot draw in a window on this display");
         DestroyWindow();
-        std::exit(1);
+        return false;
     }
     InstallCallbacks(backend.window);
     int actualWidth = 0, actualHeight = 0;
@@ -285,5 +284,3 @@ void PlatformPresent(const DrawList &frame, DrawRegion region, bool whole)
         WatchPointerApart(backend.window);
     }
 }
-
-void PlatformTraceCall(const ApiCall &) {}

@@ -3,9 +3,11 @@
  * differs from the one on the screen, and pacing.
  *
  * EndDrawing shows the frame, spends its input and waits for the next one:
- * until the frame deadline set by SetTargetFPS, or until a key, character or
- * mouse button arrives, whichever comes first. A frame that input started
- * begins the schedule anew, so the deadlines that follow count from it.
+ * until the frame deadline set by SetTargetFPS, or until a key, character,
+ * mouse button, resize or close arrives, whichever comes first. A frame that
+ * input started begins the schedule anew, so the deadlines that follow count
+ * from it. When the app has said that nothing changes before a later time
+ * (SetNextChangeTime), the wait sleeps on to the deadline at or after it.
  */
 #include "core.h"
 #include "core_state.h"
@@ -35,24 +37,62 @@ void PresentIfChanged()
     std::swap(core.frame, core.presented);
 }
 
+// A hinted wait goes no further than this past the frame deadline.
+constexpr double LONGEST_WAIT = 1.0;
+
+// The first deadline of the frame schedule at or after `time`, counted on
+// from `deadline` just as the frames in between would have counted it.
+double DeadlineAtOrAfter(double deadline, double time)
+{
+    const double last = deadline + LONGEST_WAIT;
+    if (core.targetFrameTime <= 0.0) return time < last ? time : last;
+    while (deadline < time && deadline < last) deadline += core.targetFrameTime;
+    return deadline;
+}
+
 // Waits out the frame, taking events as they come, at least once; input
-// carried over from the frame just ended starts the next one at once.
+// carried over from the frame just ended starts the next one at once. A
+// change time hinted past the deadline makes the wait longer, up to the
+// deadline at or after it; motion or an expose then ends it at the deadline
+// after them, so a hinted frame still comes on the schedule.
 void WaitForNextFrame(bool carried)
 {
     double now = PlatformTime();
     core.nextFrameTime += core.targetFrameTime;
     // A late frame starts the schedule afresh instead of rushing to catch up.
     if (core.nextFrameTime < now) core.nextFrameTime = now;
-    core.input.wake = carried;
-    bool waits = PlatformWaitEvents(core.input.wake ? 0.0 : core.nextFrameTime - now);
-    while (waits && !core.input.wake && (now = PlatformTime()) < core.nextFrameTime) {
-        waits = PlatformWaitEvents(core.nextFrameTime - now);
+    CoreInput &input = core.input;
+    const bool hinted = core.changeTimeGiven && !carried && core.changeTime > core.nextFrameTime;
+    core.changeTimeGiven = false;
+    double until = hinted ? DeadlineAtOrAfter(core.nextFrameTime, core.changeTime) : core.nextFrameTime;
+    input.wake = carried;
+    input.changed = false;
+    input.longWait = hinted;
+    bool waits = PlatformWaitEvents(input.wake ? 0.0 : until - now);
+    while (waits && !input.wake && (now = PlatformTime()) < until) {
+        if (input.longWait && input.changed) {
+            input.longWait = false;
+            until = DeadlineAtOrAfter(core.nextFrameTime, now);
+            continue;
+        }
+        waits = PlatformWaitEvents(until - now);
     }
-    if (core.input.wake) core.nextFrameTime = PlatformTime();
+    input.longWait = false;
+    if (input.wake) {
+        core.nextFrameTime = PlatformTime();
+    } else if (hinted && PlatformTime() >= until) {
+        core.nextFrameTime = until;
+    }
     PlatformFrameStarts();
 }
 
 }  // namespace
+
+void SetNextChangeTime(double time)
+{
+    core.changeTime = time;
+    core.changeTimeGiven = true;
+}
 
 void BeginDrawing(void)
 {

@@ -1,11 +1,19 @@
 /*
- * The core's input: what the backend's events leave for the next frame, and
- * the raylib queries the app reads it through.
+ * The core's input: what the backend's events leave for the frames to come,
+ * and the raylib queries the app reads it through.
  *
- * Characters and key presses queue up to 512 a frame each. A key repeat is
- * reported in a frame of its own for every repeat received: when two arrive
- * between frames, the second shows in the frame after. A mouse button is
- * pressed in the frame after it went down and down until it comes up.
+ * Nothing that comes is dropped, and the app sees it in the order it came.
+ * Events wait in a backlog; each frame takes a batch from its front, as long
+ * as the app would handle the batch in arrival order and apart. The app reads
+ * a frame's characters before its key presses, those before a key repeat and
+ * all of them before the mouse button, so an event that would be handled
+ * before one that came earlier ends the batch; so do a second repeat of a
+ * key, a second click of the button (or a click of another) and a frame's
+ * queue full (512 characters or 512 key presses). Repeats of different keys
+ * share a batch: a keyboard repeats only the key pressed last, so a press
+ * always stands between them, and it ends the batch. What is left starts the next
+ * frame at once. A mouse button is pressed in the frame whose batch holds it
+ * going down, and down until a batch holds it going up.
  */
 #include "core.h"
 #include "core_state.h"
@@ -15,22 +23,8 @@
 
 namespace {
 
-void QueuePush(CodeQueue *queue, int code)
-{
-    if (queue->count < CORE_QUEUE_CAPACITY) queue->codes[queue->count++] = code;
-}
-
-int QueuePop(CodeQueue *queue)
-{
-    if (queue->next >= queue->count) return 0;
-    return queue->codes[queue->next++];
-}
-
-void QueueEmpty(CodeQueue *queue)
-{
-    queue->count = 0;
-    queue->next = 0;
-}
+// A backlog this long that is more than half spent is moved up.
+constexpr size_t BACKLOG_COMPACT_AT = 4096;
 
 bool ValidKey(int key)
 {
@@ -42,6 +36,113 @@ bool ValidButton(int button)
     return button >= 0 && button < CORE_MOUSE_BUTTON_COUNT;
 }
 
+// Whether the app would take the event and one already in the batch for one:
+// a second repeat of a key, a second press or release of the button.
+bool Merges(const CoreInput &input, const CoreEvent &event)
+{
+    const CoreBatch &batch = input.batch;
+    if (event.kind == CORE_EVENT_REPEAT) return input.repeated[event.code];
+    if (event.kind != CORE_EVENT_BUTTON || !batch.clicked || batch.button != event.code) return false;
+    return event.down || batch.buttonReleased;
+}
+
+// Whether the app would handle the event before one already in the batch,
+// or the frame's queue for it is full.
+bool Reorders(const CoreBatch &batch, const CoreEvent &event)
+{
+    if (batch.order > event.kind + 1) return true;
+    switch (event.kind) {
+    case CORE_EVENT_CHAR: return batch.chars >= CORE_QUEUE_CAPACITY;
+    case CORE_EVENT_KEY: return batch.keys >= CORE_QUEUE_CAPACITY;
+    case CORE_EVENT_BUTTON: return batch.clicked && batch.button != event.code;
+    case CORE_EVENT_REPEAT: return false;
+    case CORE_EVENT_CLOSE: return false;  // read before everything else anyway
+    }
+    return false;
+}
+
+void Take(CoreInput *input, const CoreEvent &event)
+{
+    CoreBatch &batch = input->batch;
+    input->batchEnd += 1;
+    switch (event.kind) {
+    case CORE_EVENT_CHAR: batch.chars += 1; break;
+    case CORE_EVENT_KEY:
+        batch.keys += 1;
+        // Escape is raylib's exit key.
+        if (event.code == KEY_ESCAPE) input->closeRequested = true;
+        break;
+    case CORE_EVENT_REPEAT: input->repeated[event.code] = true; break;
+    case CORE_EVENT_BUTTON:
+        batch.clicked = true;
+        batch.button = event.code;
+        if (event.down) input->buttonPressed[event.code] = true;
+        if (!event.down) batch.buttonReleased = true;
+        input->buttonDown[event.code] = event.down;
+        break;
+    case CORE_EVENT_CLOSE: input->closeRequested = true; return;
+    }
+    if (batch.order < event.kind + 1) batch.order = event.kind + 1;
+}
+
+// Takes waiting events into the batch until one does not fit.
+void FillBatch(CoreInput *input)
+{
+    while (!input->batchClosed && input->batchEnd < input->backlog.size()) {
+        const CoreEvent &event = input->backlog[input->batchEnd];
+        if (!Merges(*input, event) && !Reorders(input->batch, event)) {
+            Take(input, event);
+        } else {
+            input->batchClosed = true;
+        }
+    }
+}
+
+// Input events wake the frame wait; they join the running batch when nothing
+// waits before them and they fit, or when they are a test's input of the
+// frame in progress.
+void Arrive(const CoreEvent &event)
+{
+    CoreInput &input = core.input;
+    if (input.joinRunningFrame) {
+        // What would merge goes first to the frame after.
+        input.backlog.insert(input.backlog.begin() + static_cast<std::ptrdiff_t>(input.batchEnd), event);
+        if (Merges(input, event)) {
+            input.batchClosed = true;
+        } else {
+            Take(&input, event);
+        }
+    } else {
+        input.backlog.push_back(event);
+        FillBatch(&input);
+    }
+    input.wake = true;
+}
+
+void DropSpentEvents(CoreInput *input)
+{
+    std::vector<CoreEvent> &backlog = input->backlog;
+    if (input->head == backlog.size()) {
+        backlog.clear();
+        input->head = 0;
+    } else if (input->head >= BACKLOG_COMPACT_AT && input->head * 2 >= backlog.size()) {
+        backlog.erase(backlog.begin(), backlog.begin() + static_cast<std::ptrdiff_t>(input->head));
+        input->head = 0;
+    }
+    input->batchEnd = input->head;
+}
+
+// The next event of the kind in the batch from *next on, or 0.
+int NextInBatch(CoreEventKind kind, size_t *next)
+{
+    const CoreInput &input = core.input;
+    while (*next < input.batchEnd) {
+        const CoreEvent &event = input.backlog[(*next)++];
+        if (event.kind == kind) return event.code;
+    }
+    return 0;
+}
+
 }  // namespace
 
 //----------------------------------------------------------------------------------
@@ -50,55 +151,58 @@ bool ValidButton(int button)
 void CoreKeyEvent(int key, CoreKeyAction action)
 {
     if (!ValidKey(key) || action == CORE_KEY_RELEASE) return;
-    CoreInput &input = core.input;
-    if (action == CORE_KEY_PRESS) {
-        QueuePush(&input.keys, key);
-        // Escape is raylib's exit key.
-        if (key == KEY_ESCAPE) input.closeRequested = true;
-    } else if (input.repeats[key] < USHRT_MAX) {
-        ++input.repeats[key];
-    }
-    input.wake = true;
+    Arrive(CoreEvent{action == CORE_KEY_PRESS ? CORE_EVENT_KEY : CORE_EVENT_REPEAT, key, false});
 }
 
 void CoreCharEvent(unsigned int codepoint)
 {
-    if (codepoint > INT_MAX) return;
-    QueuePush(&core.input.chars, static_cast<int>(codepoint));
-    core.input.wake = true;
+    // 0 ends GetCharPressed's list: it is no character.
+    if (codepoint == 0 || codepoint > INT_MAX) return;
+    Arrive(CoreEvent{CORE_EVENT_CHAR, static_cast<int>(codepoint), false});
 }
 
 void CoreMouseButtonEvent(int button, bool down)
 {
     if (!ValidButton(button)) return;
-    if (down) core.input.buttonPressed[button] = true;
-    core.input.buttonDown[button] = down;
-    core.input.wake = true;
+    Arrive(CoreEvent{CORE_EVENT_BUTTON, button, down});
+}
+
+void CoreCloseEvent()
+{
+    Arrive(CoreEvent{CORE_EVENT_CLOSE, 0, false});
 }
 
 void CoreMouseMoveEvent(float x, float y)
 {
     core.input.mouse = Vector2{x, y};
+    core.input.changed = true;
+}
+
+void CoreJoinRunningFrame(bool join)
+{
+    core.input.joinRunningFrame = join;
 }
 
 bool CoreWakeRequested()
 {
-    return core.input.wake;
+    const CoreInput &input = core.input;
+    return input.wake || (input.longWait && input.changed);
 }
 
 bool EndFrameInput()
 {
     CoreInput &input = core.input;
-    QueueEmpty(&input.chars);
-    QueueEmpty(&input.keys);
+    input.head = input.batchEnd;
+    DropSpentEvents(&input);
+    input.batch = CoreBatch{};
+    input.batch.nextChar = input.head;
+    input.batch.nextKey = input.head;
+    input.batchClosed = false;
     std::memset(input.buttonPressed, 0, sizeof input.buttonPressed);
+    std::memset(input.repeated, 0, sizeof input.repeated);
     input.closeRequested = false;
-    bool carried = false;
-    for (unsigned short &pending : input.repeats) {
-        if (pending > 0) --pending;
-        carried = carried || pending > 0;
-    }
-    return carried;
+    FillBatch(&input);
+    return input.batchEnd > input.head;
 }
 
 //----------------------------------------------------------------------------------
@@ -107,19 +211,19 @@ bool EndFrameInput()
 int GetCharPressed(void)
 {
     Trace(API_GET_CHAR_PRESSED);
-    return QueuePop(&core.input.chars);
+    return NextInBatch(CORE_EVENT_CHAR, &core.input.batch.nextChar);
 }
 
 int GetKeyPressed(void)
 {
     Trace(API_GET_KEY_PRESSED);
-    return QueuePop(&core.input.keys);
+    return NextInBatch(CORE_EVENT_KEY, &core.input.batch.nextKey);
 }
 
 bool IsKeyPressedRepeat(int key)
 {
     Trace(API_IS_KEY_PRESSED_REPEAT, key);
-    return ValidKey(key) && core.input.repeats[key] > 0;
+    return ValidKey(key) && core.input.repeated[key];
 }
 
 bool IsMouseButtonPressed(int button)

@@ -6,32 +6,67 @@
 #define CALC_PLATFORM_CORE_STATE_H
 
 #include "backend.h"
+#include "core.h"
 #include "draw_list.h"
 #include "raylib.h"
 
-constexpr int CORE_QUEUE_CAPACITY = 512;
+#include <cstddef>
+#include <vector>
+
+constexpr int CORE_QUEUE_CAPACITY = 512;  // characters, and key presses, in one frame
 constexpr int CORE_KEY_COUNT = 512;
 constexpr int CORE_MOUSE_BUTTON_COUNT = 8;
 
-// A bounded first-in first-out queue of codes; what does not fit is dropped.
-struct CodeQueue {
-    int codes[CORE_QUEUE_CAPACITY];
-    int count;
-    int next;
+// The input events kept in order; their order is also the order in which the
+// app handles them within a frame (all characters, then key presses, then
+// repeats, then the mouse button).
+enum CoreEventKind {
+    CORE_EVENT_CHAR,
+    CORE_EVENT_KEY,
+    CORE_EVENT_REPEAT,
+    CORE_EVENT_BUTTON,
+    CORE_EVENT_CLOSE,
 };
 
-// The input of the frame to come (filled by events while the core waits)
-// and of the frame running (read by the app).
+struct CoreEvent {
+    CoreEventKind kind;
+    int code;  // codepoint, key or button
+    bool down;
+};
+
+// What the running frame's batch holds, which decides what more may join it;
+// all zero is the empty batch at the backlog's start.
+struct CoreBatch {
+    int order;             // 1 + the latest CoreEventKind taken; 0 before any
+    int chars, keys;
+    bool clicked;          // events of this button
+    int button;
+    bool buttonReleased;
+    size_t nextChar, nextKey;  // where GetCharPressed and GetKeyPressed read on
+};
+
+// The input events in arrival order, grown as they come. The running frame
+// reads the batch at the front, [head, batchEnd); the events after it wait
+// for the frames that follow. The buttons held are as of the batch's end;
+// the mouse position is the latest reported.
 struct CoreInput {
-    CodeQueue chars;
-    CodeQueue keys;
-    unsigned short repeats[CORE_KEY_COUNT];  // received and not yet shown, one frame each
+    std::vector<CoreEvent> backlog;
+    size_t head;
+    size_t batchEnd;
+    bool batchClosed;  // an event did not fit: everything after waits
+    bool joinRunningFrame;
+    CoreBatch batch;
+    bool repeated[CORE_KEY_COUNT];  // in the batch
     bool buttonPressed[CORE_MOUSE_BUTTON_COUNT];
     bool buttonDown[CORE_MOUSE_BUTTON_COUNT];
     Vector2 mouse;
     bool closeRequested;
-    bool wake;
+    bool wake;        // the frame wait ends at once
+    bool changed;     // motion or an expose: a long wait ends at the next deadline
+    bool longWait;    // the wait runs past the next deadline
 };
+
+constexpr int CORE_PROBLEM_SIZE = 256;
 
 struct CoreState {
     unsigned int configFlags;
@@ -42,18 +77,29 @@ struct CoreState {
     bool repaintNeeded;
     int screenWidth, screenHeight;
     CoreInput input;
+    char problem[CORE_PROBLEM_SIZE];
+    bool problemToTell;
+    bool changeTimeGiven;  // SetNextChangeTime since the last wait
+    double changeTime;
     DrawList frame;      // being drawn
     DrawList presented;  // on the screen
 };
 
 extern CoreState core;
 
-void Trace(ApiCallKind kind, int x = 0, int y = 0, int width = 0, int height = 0, const char *text = nullptr,
-           Color color = Color{0, 0, 0, 0});
+// Outside CoreState, so that a reset keeps it: CoreSetTraceHook's hook.
+extern void (*coreTraceHook)(const ApiCall &call);
 
-// Ends the running frame's input: queues, presses and the close request are
-// spent, one pending repeat per key is used up. True when received repeats
-// are still to be shown in frames of their own.
+// Without a hook a call costs its one test.
+inline void Trace(ApiCallKind kind, int x = 0, int y = 0, int width = 0, int height = 0,
+                  const char *text = nullptr, Color color = Color{0, 0, 0, 0})
+{
+    if (coreTraceHook != nullptr) coreTraceHook(ApiCall{kind, x, y, width, height, text, color});
+}
+
+// Ends the running frame's input (its batch, presses and the close request
+// are spent) and takes the next frame's batch from what is waiting. True when
+// that batch already holds events, so the next frame starts at once.
 bool EndFrameInput();
 
 #endif

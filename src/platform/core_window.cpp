@@ -7,13 +7,15 @@
 
 #include "default_font.h"
 
+#include <cstdio>
 #include <utility>
 
 CoreState core = {};
+void (*coreTraceHook)(const ApiCall &call) = nullptr;
 
-void Trace(ApiCallKind kind, int x, int y, int width, int height, const char *text, Color color)
+void CoreSetTraceHook(void (*hook)(const ApiCall &call))
 {
-    PlatformTraceCall(ApiCall{kind, x, y, width, height, text, color});
+    coreTraceHook = hook;
 }
 
 void CoreReset()
@@ -26,8 +28,6 @@ void CoreReset()
     core.presented = std::move(presented);
     DrawListReset(&core.frame, 0, 0);
     DrawListReset(&core.presented, 0, 0);
-    core.screenWidth = 500;
-    core.screenHeight = 800;
 }
 
 const GlyphAtlas &CoreGlyphAtlas()
@@ -50,16 +50,27 @@ void CoreWindowSizeEvent(int width, int height)
     core.screenWidth = width;
     core.screenHeight = height;
     core.repaintNeeded = true;
-}
-
-void CoreCloseEvent()
-{
-    core.input.closeRequested = true;
+    core.input.wake = true;
 }
 
 void CoreRepaintEvent()
 {
     core.repaintNeeded = true;
+    core.input.changed = true;
+}
+
+void CoreWindowProblem(const char *text)
+{
+    std::snprintf(core.problem, sizeof core.problem, "%s", text != nullptr ? text : "");
+    core.problemToTell = true;
+}
+
+// The text stays until the next problem, so the caller may keep it that long.
+const char *TakeWindowProblem(void)
+{
+    if (!core.problemToTell) return nullptr;
+    core.problemToTell = false;
+    return core.problem;
 }
 
 void SetConfigFlags(unsigned int flags)

@@ -11,6 +11,7 @@
 #include "edit/keyboard.h"
 #include "edit/mouse_caret.h"
 #include "raylib.h"
+#include "shell/idle_hint.h"
 #include "ui/display.h"
 #include "ui/help.h"
 #include "ui/keypad.h"
@@ -28,6 +29,14 @@ void PollWindowState(CalculatorState *state)
 
 void RunFrame(CalculatorState *state)
 {
+    RunFrame(state, nullptr);
+}
+
+void RunFrame(CalculatorState *state, IdleWatch *idle)
+{
+#ifdef CALC_LAYER_EXTENSIONS
+    const double start = idle != nullptr ? GetTime() : 0.0;
+#endif
     PollWindowState(state);
     HandleKeyboard(state);
     PlaceCursorWithMouse(state);
@@ -38,8 +47,42 @@ void RunFrame(CalculatorState *state)
     DrawKeypad(state);
     DrawThemePicker(state);
     DrawHelp(state);
+#ifdef CALC_LAYER_EXTENSIONS
+    // The frame wait may sleep past frames that would draw this one again.
+    if (idle != nullptr) {
+        const double until = IdleUntil(idle, *state, start);
+        if (until > 0.0) SetNextChangeTime(until);
+    }
+#endif
     EndDrawing();
 }
+
+namespace {
+
+// One line for the user, with the reason when the window gave one.
+void SayWindowFailed()
+{
+    const char *problem = nullptr;
+#ifdef CALC_LAYER_EXTENSIONS
+    problem = TakeWindowProblem();
+#endif
+    if (problem != nullptr) {
+        std::fprintf(stderr, "Calculator: %s\n", problem);
+    } else {
+        std::fputs("Calculator: cannot open a window (is a display available?)\n", stderr);
+    }
+}
+
+// A failure met while running (a size the window cannot draw at) is told,
+// and the calculator goes on.
+void TellWindowProblem()
+{
+#ifdef CALC_LAYER_EXTENSIONS
+    if (const char *problem = TakeWindowProblem()) std::fprintf(stderr, "Calculator: %s\n", problem);
+#endif
+}
+
+}  // namespace
 
 int RunCalculator()
 {
@@ -49,13 +92,17 @@ int RunCalculator()
     InitWindow(state.screenWidth, state.screenHeight, "Calculator");
     // Without a display there is nothing to run in; say so instead of crashing.
     if (!IsWindowReady()) {
-        std::fputs("Calculator: cannot open a window (is a display available?)\n", stderr);
+        SayWindowFailed();
         return 1;
     }
     SetWindowMinSize(100, 160);
     SetTargetFPS(60);
 
-    while (!state.shouldQuit) RunFrame(&state);
+    IdleWatch idle{};
+    while (!state.shouldQuit) {
+        RunFrame(&state, &idle);
+        TellWindowProblem();
+    }
 
     CloseWindow();
     return 0;

@@ -6,12 +6,16 @@
 #define CALC_FRAME_LOOP_H
 
 #include "app/calculator_state.h"
+#include "shell/idle_hint.h"
 
 // Reads the quit request, the window size and the mouse position.
 void PollWindowState(CalculatorState *state);
 
 // One frame: poll, input, then everything drawn between BeginDrawing and EndDrawing.
 void RunFrame(CalculatorState *state);
+// The same, and when the state stands as the last frame left it, the frame
+// wait is told when the caret next blinks (with our layer's additions).
+void RunFrame(CalculatorState *state, IdleWatch *idle);
 
 // The whole run; returns the process's exit status.
 int RunCalculator();

@@ -30,6 +30,33 @@ bool CaretHidden(double elapsed)
     return std::fmod(halfSeconds, 2.0) != 0.0;
 }
 
+}  // namespace
+
+// The phase changes where the truncated half-seconds do, at the next whole
+// half-second since the last edit. The sum that gives that time may round a
+// step or two off the first clock value that CaretHidden sees change, so the
+// time is moved onto it: every earlier time then shows the phase of `now`
+// (the truncation only grows with the time). Before the edit (a clock that
+// went back) nothing is known.
+double CaretPhaseHoldsUntil(double lastEditTime, double now)
+{
+    const double elapsed = now - lastEditTime;
+    if (!(elapsed >= 0.0)) return now;
+    const double next = std::trunc(2.0 * elapsed) + 1.0;
+    const auto changed = [lastEditTime, next](double time) {
+        return std::trunc(2.0 * (time - lastEditTime)) >= next;
+    };
+    double time = lastEditTime + next / 2.0;
+    for (int step = 0; step < 64 && !changed(time); ++step) time = std::nextafter(time, HUGE_VAL);
+    for (int step = 0; step < 64 && changed(std::nextafter(time, -HUGE_VAL)); ++step) {
+        time = std::nextafter(time, -HUGE_VAL);
+    }
+    const bool first = changed(time) && !changed(std::nextafter(time, -HUGE_VAL));
+    return first ? time : now;
+}
+
+namespace {
+
 int ScaledTrunc(float factor, int value)
 {
     return static_cast<int>(factor * static_cast<float>(value));

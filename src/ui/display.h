@@ -17,6 +17,11 @@
 // previous frame (all 0 before the first). Writes charWidth and scrollOffset.
 void DrawCursor(CalculatorState *state);
 
+// The first time after `now` at which the caret's blink (counted from
+// lastEditTime) shows otherwise than at `now`; `now` itself when that is not
+// known.
+double CaretPhaseHoldsUntil(double lastEditTime, double now);
+
 // Runs second. Computes displayWidth, fontSize and marginY from this frame's
 // window size and marginX from the charWidth DrawCursor has just measured,
 // then draws the expression shifted by scrollOffset and the result

@@ -60,7 +60,8 @@ TEST_F(CoreTest, FramesFollowTheSixtyHertzScheduleWhenNothingHappens)
     for (size_t i = 1; i < starts.size(); ++i) EXPECT_NEAR(starts[i] - starts[i - 1], FRAME, 1e-9);
 }
 
-// Input ends the wait at once; the deadlines then count from that frame.
+// Input and a resize end the wait at once; the deadlines then count from
+// that frame.
 TEST_F(CoreTest, AKeyACharacterOrAButtonStartsTheNextFrameAtOnce)
 {
     struct Case {
@@ -72,6 +73,8 @@ TEST_F(CoreTest, AKeyACharacterOrAButtonStartsTheNextFrameAtOnce)
         {"repeat", [](double at) { RecordScheduleKey(at, KEY_LEFT, true); }},
         {"character", [](double at) { RecordScheduleChar(at, '7'); }},
         {"button down", [](double at) { RecordScheduleMouseButton(at, MOUSE_BUTTON_LEFT, true); }},
+        {"resize", [](double at) { RecordScheduleWindowSize(at, 400, 300); }},
+        {"close button", [](double at) { RecordScheduleClose(at); }},
     };
     for (const Case &c : cases) {
         SetUp();
@@ -84,9 +87,10 @@ TEST_F(CoreTest, AKeyACharacterOrAButtonStartsTheNextFrameAtOnce)
     }
 }
 
-TEST_F(CoreTest, PointerMotionAloneWaitsForTheDeadline)
+TEST_F(CoreTest, PointerMotionOrAnExposeWaitsForTheDeadline)
 {
     for (int i = 1; i <= 3; ++i) RecordScheduleMouse(0.004 * i, 5.0f * static_cast<float>(i), 7.0f);
+    RecordScheduleRepaint(0.006);
     Frame();
     Frame();
     EXPECT_NEAR(LastFrameStart(), FRAME, 1e-9);
@@ -135,18 +139,198 @@ TEST_F(CoreTest, AClickBetweenTwoFramesIsStillPressed)
     EXPECT_FALSE(next.down);
 }
 
-TEST_F(CoreTest, QueuesKeepFiveHundredTwelveOfEachAFrameInOrder)
+// A frame's queue holds 512 characters; the rest and the keys that came after
+// them follow in the next frame, which starts at once.
+TEST_F(CoreTest, WhatAFrameQueueCannotHoldFollowsInTheNextFrame)
 {
     std::string typed;
     for (int i = 0; i < 600; ++i) {
-        RecordQueueChar('0' + i % 10);
-        if (i < 512) typed += static_cast<char>('0' + i % 10);
+        RecordScheduleChar(0.005, '0' + i % 10);
+        typed += static_cast<char>('0' + i % 10);
     }
-    for (int i = 0; i < 3; ++i) RecordQueueKey(KEY_RIGHT);
-    const Seen seen = Frame();
-    EXPECT_EQ(seen.chars, typed);
-    EXPECT_EQ(seen.keys, (std::vector<int>{KEY_RIGHT, KEY_RIGHT, KEY_RIGHT}));
-    EXPECT_TRUE(Frame().chars.empty());
+    for (int i = 0; i < 3; ++i) RecordScheduleKey(0.005, KEY_RIGHT);
+    Frame();
+    const Seen full = Frame();
+    EXPECT_EQ(full.chars, typed.substr(0, 512));
+    EXPECT_TRUE(full.keys.empty());
+    const Seen rest = Frame();
+    EXPECT_DOUBLE_EQ(LastFrameStart(), 0.005);
+    EXPECT_EQ(rest.chars, typed.substr(512));
+    EXPECT_EQ(rest.keys, (std::vector<int>{KEY_RIGHT, KEY_RIGHT, KEY_RIGHT}));
+    Frame();
+    EXPECT_NEAR(LastFrameStart(), 0.005 + FRAME, 1e-9);
+}
+
+// "<257>" for a press of Enter, "<r263>" for a repeat of Left.
+std::string Tag(const char *kind, int key)
+{
+    std::string tag = "<";
+    tag += kind;
+    tag += std::to_string(key);
+    tag += '>';
+    return tag;
+}
+
+// What the app makes of one frame's input, in the order it handles it:
+// characters, key presses, repeats, then the button ("v" down, "^" up).
+// *held carries the button's state from the frame before.
+std::string HandledInFrame(bool *held)
+{
+    std::string seen;
+    for (int c = GetCharPressed(); c != 0; c = GetCharPressed()) seen += static_cast<char>(c);
+    for (int k = GetKeyPressed(); k != 0; k = GetKeyPressed()) seen += Tag("", k);
+    for (int key : {KEY_BACKSPACE, KEY_LEFT, KEY_RIGHT}) {
+        if (IsKeyPressedRepeat(key)) seen += Tag("r", key);
+    }
+    const bool pressed = IsMouseButtonPressed(MOUSE_BUTTON_LEFT);
+    if (pressed) seen += "v";
+    const bool down = IsMouseButtonDown(MOUSE_BUTTON_LEFT);
+    if ((pressed || *held) && !down) seen += "^";
+    *held = down;
+    BeginDrawing();
+    EndDrawing();
+    return seen;
+}
+
+enum Arrival { A_CHAR, A_KEY, A_REPEAT, A_DOWN, A_UP };
+
+struct Arriving {
+    Arrival kind;
+    int code;
+};
+
+void ScheduleAll(double at, const std::vector<Arriving> &events)
+{
+    for (const Arriving &e : events) {
+        switch (e.kind) {
+        case A_CHAR: RecordScheduleChar(at, e.code); break;
+        case A_KEY: RecordScheduleKey(at, e.code); break;
+        case A_REPEAT: RecordScheduleKey(at, e.code, true); break;
+        case A_DOWN: RecordScheduleMouseButton(at, MOUSE_BUTTON_LEFT, true); break;
+        case A_UP: RecordScheduleMouseButton(at, MOUSE_BUTTON_LEFT, false); break;
+        }
+    }
+}
+
+// Events that came in one wait, one frame after another until none is left.
+std::vector<std::string> FramesHandled(const std::vector<Arriving> &events)
+{
+    ScheduleAll(0.001, events);
+    bool held = false;
+    HandledInFrame(&held);  // began before they came
+    std::vector<std::string> frames;
+    for (std::string seen = HandledInFrame(&held); !seen.empty(); seen = HandledInFrame(&held)) {
+        frames.push_back(seen);
+    }
+    return frames;
+}
+
+// A frame takes what came as long as the app handles it in the order it
+// came and apart; the first event that it would handle earlier, or together
+// with one before, begins the next frame.
+TEST_F(CoreTest, AFrameEndsWhereTheAppWouldReorderOrMergeWhatCame)
+{
+    struct Case {
+        const char *what;
+        std::vector<Arriving> events;
+        std::vector<std::string> frames;
+    };
+    const Case cases[] = {
+        {"characters, then keys", {{A_CHAR, 'a'}, {A_CHAR, 'b'}, {A_KEY, KEY_ENTER}, {A_KEY, KEY_ENTER}},
+         {"ab<257><257>"}},
+        {"a character after a key", {{A_CHAR, 'a'}, {A_KEY, KEY_ENTER}, {A_CHAR, 'b'}}, {"a<257>", "b"}},
+        {"a press after a repeat", {{A_REPEAT, KEY_LEFT}, {A_KEY, KEY_ENTER}}, {"<r263>", "<257>"}},
+        {"two repeats of a key", {{A_KEY, KEY_LEFT}, {A_REPEAT, KEY_LEFT}, {A_REPEAT, KEY_LEFT}},
+         {"<263><r263>", "<r263>"}},
+        {"a click after a key", {{A_KEY, KEY_ENTER}, {A_DOWN, 0}, {A_UP, 0}}, {"<257>v^"}},
+        {"a key while the button is down", {{A_DOWN, 0}, {A_KEY, KEY_ENTER}, {A_UP, 0}}, {"v", "<257>^"}},
+        {"a second click", {{A_DOWN, 0}, {A_UP, 0}, {A_DOWN, 0}, {A_UP, 0}}, {"v^", "v^"}},
+        {"a character after a repeat", {{A_CHAR, '1'}, {A_REPEAT, KEY_RIGHT}, {A_CHAR, '1'}}, {"1<r262>", "1"}},
+    };
+    for (const Case &c : cases) {
+        SetUp();
+        EXPECT_EQ(FramesHandled(c.events), c.frames) << c.what;
+    }
+}
+
+// A press, a release and a press between two frames: two clicks, in two
+// frames, the second without waiting; the button is then held.
+TEST_F(CoreTest, APressAReleaseAndAPressAreTwoClicksInTwoFrames)
+{
+    RecordScheduleMouseButton(0.001, MOUSE_BUTTON_LEFT, true);
+    RecordScheduleMouseButton(0.001, MOUSE_BUTTON_LEFT, false);
+    RecordScheduleMouseButton(0.001, MOUSE_BUTTON_LEFT, true);
+    Frame();
+    const Seen first = Frame();
+    EXPECT_TRUE(first.pressed);
+    EXPECT_FALSE(first.down);
+    const Seen second = Frame();
+    EXPECT_DOUBLE_EQ(LastFrameStart(), 0.001);
+    EXPECT_TRUE(second.pressed);
+    EXPECT_TRUE(second.down);
+    const Seen held = Frame();
+    EXPECT_FALSE(held.pressed);
+    EXPECT_TRUE(held.down);
+}
+
+// Thousands of keystrokes while the program could not run (a stopped
+// process): none is lost, and the app handles them in the order they came,
+// in frames that follow one another without waiting.
+TEST_F(CoreTest, ThousandsOfEventsInOneWaitAllComeInTheirOrder)
+{
+    std::vector<Arriving> events;
+    std::string expected;
+    unsigned seed = 14;
+    auto next = [&seed](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    int lastKey = 0;
+    while (events.size() < 5000) {
+        switch (next(6)) {
+        case 0: case 1: {  // a digit key: its press, then its character
+            const int digit = static_cast<int>(next(10));
+            lastKey = '0' + digit;  // raylib's digit keys have their ASCII codes
+            events.push_back({A_KEY, lastKey});
+            events.push_back({A_CHAR, '0' + digit});
+            expected += Tag("", lastKey);
+            expected += static_cast<char>('0' + digit);
+            break;
+        }
+        case 2: {
+            const int keys[] = {KEY_ENTER, KEY_BACKSPACE, KEY_LEFT, KEY_RIGHT};
+            lastKey = keys[next(4)];
+            events.push_back({A_KEY, lastKey});
+            expected += Tag("", lastKey);
+            break;
+        }
+        case 3:  // the key pressed last repeats
+            if (lastKey == KEY_BACKSPACE || lastKey == KEY_LEFT || lastKey == KEY_RIGHT) {
+                events.push_back({A_REPEAT, lastKey});
+                expected += Tag("r", lastKey);
+            }
+            break;
+        case 4:
+            events.push_back({A_DOWN, 0});
+            events.push_back({A_UP, 0});
+            expected += "v^";
+            break;
+        default:
+            events.push_back({A_CHAR, 'a' + static_cast<int>(next(26))});
+            expected += static_cast<char>(events.back().code);
+            break;
+        }
+    }
+    const std::vector<std::string> frames = FramesHandled(events);
+    std::string handled;
+    for (const std::string &frame : frames) handled += frame;
+    EXPECT_EQ(handled, expected);
+    EXPECT_GT(frames.size(), 100u);
+    // Every frame until the last began at once; the next one waits again.
+    const std::vector<double> &starts = RecordFrameStartTimes();
+    ASSERT_EQ(starts.size(), frames.size() + 2);
+    EXPECT_DOUBLE_EQ(starts[starts.size() - 2], 0.001);
+    EXPECT_NEAR(starts.back(), 0.001 + FRAME, 1e-9);
 }
 
 // Escape and the close button ask once; a frame that ignores them goes on.

@@ -64,17 +64,82 @@ TEST(FrameLoop, EscapeEndsTheLoop)
     EXPECT_EQ(RecordFrameCount(), 1);
 }
 
+// One line on stderr and status 1: the window's reason where it gave one.
 TEST(FrameLoop, WithoutAWindowNoFrameRuns)
 {
+    struct Case {
+        const char *reason;  // nullptr: no display, nothing more known
+        const char *said;
+    };
+    const Case cases[] = {
+        {nullptr, "Calculator: cannot open a window (is a display available?)\n"},
+        {"no usable visual on this display", "Calculator: no usable visual on this display\n"},
+    };
+    for (const Case &c : cases) {
+        RecordReset();
+        if (c.reason != nullptr) {
+            RecordFailWindowOpen(c.reason);
+        } else {
+            RecordSetWindowCanOpen(false);
+        }
+        testing::internal::CaptureStderr();
+        const int status = RunCalculator();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(err, c.said);
+        EXPECT_EQ(RecordFrameCount(), 0);
+        EXPECT_EQ(IndexOf(RecordCallLog(), "BeginDrawing"), -1);
+    }
+}
+
+// A failure the window meets while running is told once, and the frames go on.
+TEST(FrameLoop, AProblemDuringTheRunIsToldOnceAndTheRunGoesOn)
+{
     RecordReset();
-    RecordSetWindowCanOpen(false);
+    RecordRunClock(true);
+    RecordScheduleWindowProblem(0.1, "cannot draw at 4000 x 3000 (out of memory); kept 500 x 800");
+    RecordScheduleKey(0.5, KEY_ESCAPE);
     testing::internal::CaptureStderr();
     const int status = RunCalculator();
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(status, 1);
-    EXPECT_EQ(err, "Calculator: cannot open a window (is a display available?)\n");
-    EXPECT_EQ(RecordFrameCount(), 0);
-    EXPECT_EQ(IndexOf(RecordCallLog(), "BeginDrawing"), -1);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(err, "Calculator: cannot draw at 4000 x 3000 (out of memory); kept 500 x 800\n");
+    EXPECT_GT(RecordFrameStartTimes().back(), 0.49);
+}
+
+// A keystroke as a keyboard gives it: the key's press, then its character.
+void ScheduleKeystroke(double at, int key, char typed)
+{
+    RecordScheduleKey(at, key);
+    RecordScheduleChar(at, typed);
+}
+
+// Keystrokes that all came while the program could not run: "1", Enter,
+// Backspace, "ans+1", then Enter 999 times, more than a frame's queue holds.
+// Each press evaluates again, so the result counts them.
+TEST(FrameLoop, EveryEnterPressedWhileStoppedCounts)
+{
+    RecordReset();
+    RecordRunClock(true);
+    const double at = 0.1;
+    // raylib's codes are ASCII for letters and digits.
+    ScheduleKeystroke(at, '1', '1');
+    RecordScheduleKey(at, KEY_ENTER);
+    RecordScheduleKey(at, KEY_BACKSPACE);
+    ScheduleKeystroke(at, 'A', 'a');
+    ScheduleKeystroke(at, 'N', 'n');
+    ScheduleKeystroke(at, 'S', 's');
+    RecordScheduleKey(at, KEY_LEFT_SHIFT);
+    ScheduleKeystroke(at, '=', '+');
+    ScheduleKeystroke(at, '1', '1');
+    for (int i = 0; i < 999; ++i) RecordScheduleKey(at, KEY_ENTER);
+    RecordScheduleKey(2.0, KEY_ESCAPE);
+    EXPECT_EQ(RunCalculator(), 0);
+    std::vector<std::string> texts;
+    for (const DrawCall &call : DrawsOfKind(DRAW_TEXT)) texts.push_back(call.text);
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts[0], "ans+1");
+    EXPECT_EQ(texts[1], "1000");
 }
 
 TEST(FrameLoop, PollReadsQuitSizeAndMouseInOrder)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -146,6 +147,37 @@ TEST_F(DisplayTest, CaretBlinksOnceASecondFromTheLastEdit)
         EXPECT_EQ(state.charWidth, c.shown ? 54 : 1);
         EXPECT_EQ(state.scrollOffset, c.shown ? 0 : 5);
     }
+}
+
+// The time the blink is said to hold until is the first at which the caret
+// shows otherwise: the clock value just before it still shows the phase of
+// `now`, also where the sums round (thirds, tenths, large clocks).
+TEST_F(DisplayTest, TheBlinkHoldsExactlyUntilItsNextChange)
+{
+    const double cases[][2] = {
+        {0.0, 0.0},   {0.0, 0.49},       {0.0, 0.5},         {0.1, 0.7},           {1.0 / 3.0, 2.0},
+        {1.8, 2.53},  {1.6, 4.07},       {65.0 / 60.0, 1.71}, {0.2834747652200631, 3.76}, {12345.678, 12346.0},
+        {1e6 + 0.1, 1e6 + 0.9}, {7.7, 1e5 / 3.0},
+    };
+    auto shownAt = [this](double lastEditTime, double now) {
+        StartRecordedCalculator(&state);
+        SettleDisplay(&state);
+        state.lastEditTime = lastEditTime;
+        RecordSetTime(now);
+        return RunDisplayFrame(&state).caretShown;
+    };
+    for (const auto &c : cases) {
+        const double lastEditTime = c[0];
+        const double now = c[1];
+        SCOPED_TRACE(testing::Message() << lastEditTime << " -> " << now);
+        const double until = CaretPhaseHoldsUntil(lastEditTime, now);
+        ASSERT_GT(until, now);
+        EXPECT_LE(until - now, 0.5);
+        const bool shown = shownAt(lastEditTime, now);
+        EXPECT_EQ(shownAt(lastEditTime, std::nextafter(until, 0.0)), shown);
+        EXPECT_NE(shownAt(lastEditTime, until), shown);
+    }
+    EXPECT_EQ(CaretPhaseHoldsUntil(5.0, 4.0), 4.0);  // a clock before the edit: nothing known
 }
 
 // 40 eights: 40 * 45 + 39 * 9 pixels at size 90, far wider than the 446 of

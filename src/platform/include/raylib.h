@@ -118,6 +118,21 @@ RLAPI void DrawRectangleLines(int posX, int posY, int width, int height, Color c
 RLAPI void DrawText(const char *text, int posX, int posY, int fontSize, Color color);
 RLAPI int MeasureText(const char *text, int fontSize);
 
+//----------------------------------------------------------------------------------
+// Our layer's additions: functions raylib does not have. App code calls them
+// only under #ifdef CALC_LAYER_EXTENSIONS and does without them otherwise.
+//----------------------------------------------------------------------------------
+#define CALC_LAYER_EXTENSIONS 1
+
+// Without input the picture cannot change before `time` (GetTime's clock):
+// the next frame wait may sleep until then, or until input comes. It holds
+// for the one wait after the frame it is given in.
+RLAPI void SetNextChangeTime(double time);
+
+// A failure the window met that the user must be told (why it could not
+// open, a size it could not draw at), or NULL; each is given once.
+RLAPI const char *TakeWindowProblem(void);
+
 #if defined(__cplusplus)
 }
 #endif

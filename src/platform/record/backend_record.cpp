@@ -66,19 +66,27 @@ enum ScheduledKind {
     SCHEDULED_CHAR,
     SCHEDULED_BUTTON,
     SCHEDULED_MOUSE,
+    SCHEDULED_SIZE,
+    SCHEDULED_REPAINT,
+    SCHEDULED_CLOSE,
+    SCHEDULED_PROBLEM,
 };
 
 struct ScheduledEvent {
     double at;
     ScheduledKind kind;
-    int code;  // key, codepoint or button
+    int code;  // key, codepoint or button; the width
     bool down;
     float x, y;
+    int height;
+    std::string text;
 };
 
 struct RecordState {
+    int waitCount = 0;
     bool windowOpen = false;
     bool windowCanOpen = true;
+    std::string openFailure;  // told to the core when the window cannot open
     unsigned int configFlags = 0;
     std::string title;
     int minWidth = 0;
@@ -179,7 +187,17 @@ void Deliver(const ScheduledEvent &event)
     case SCHEDULED_CHAR: CoreCharEvent(static_cast<unsigned int>(event.code)); break;
     case SCHEDULED_BUTTON: CoreMouseButtonEvent(event.code, event.down); break;
     case SCHEDULED_MOUSE: CoreMouseMoveEvent(event.x, event.y); break;
+    case SCHEDULED_SIZE: CoreWindowSizeEvent(event.code, event.height); break;
+    case SCHEDULED_REPAINT: CoreRepaintEvent(); break;
+    case SCHEDULED_CLOSE: CoreCloseEvent(); break;
+    case SCHEDULED_PROBLEM: CoreWindowProblem(event.text.c_str()); break;
     }
+}
+
+void RecordCall(const ApiCall &call)
+{
+    if (API_NAMES[call.kind].logged) State().calls.emplace_back(API_NAMES[call.kind].name);
+    RecordEffect(call);
 }
 
 void Schedule(const ScheduledEvent &event)
@@ -197,7 +215,10 @@ void Schedule(const ScheduledEvent &event)
 //----------------------------------------------------------------------------------
 bool PlatformOpenWindow(int, int, const char *title, unsigned int)
 {
-    if (!State().windowCanOpen) return false;
+    if (!State().windowCanOpen) {
+        if (!State().openFailure.empty()) CoreWindowProblem(State().openFailure.c_str());
+        return false;
+    }
     State().windowOpen = true;
     State().title = title;
     return true;
@@ -228,6 +249,7 @@ bool PlatformWaitEvents(double seconds)
 {
     RecordState &s = State();
     if (!s.clockRunning) return false;
+    s.waitCount += 1;
     const double until = s.time + (seconds > 0.0 ? seconds : 0.0);
     while (!s.scheduled.empty() && s.scheduled.front().at <= until) {
         if (CoreWakeRequested() && s.scheduled.front().at > s.time) return true;
@@ -258,24 +280,26 @@ void PlatformPresent(const DrawList &frame, DrawRegion region, bool whole)
     RasterizeDrawList(frame, CoreGlyphAtlas(), RecordPixels(), region);
 }
 
-void PlatformTraceCall(const ApiCall &call)
-{
-    if (API_NAMES[call.kind].logged) State().calls.emplace_back(API_NAMES[call.kind].name);
-    RecordEffect(call);
-}
 
 //----------------------------------------------------------------------------------
 // Test control
 //----------------------------------------------------------------------------------
+// The window a test starts with is 500 x 800, the calculator's start size.
 void RecordReset()
 {
     State() = RecordState{};
     CoreReset();
+    CoreSetTraceHook(RecordCall);
+    CoreWindowSizeEvent(500, 800);
 }
 
+// A test's input of the frame in progress joins it, as raylib's frame queues
+// take it, in whatever order it is queued.
 void RecordQueueChar(int codepoint)
 {
+    CoreJoinRunningFrame(true);
     if (codepoint >= 0) CoreCharEvent(static_cast<unsigned int>(codepoint));
+    CoreJoinRunningFrame(false);
 }
 
 void RecordQueueText(const char *text)
@@ -285,12 +309,16 @@ void RecordQueueText(const char *text)
 
 void RecordQueueKey(int key)
 {
+    CoreJoinRunningFrame(true);
     CoreKeyEvent(key, CORE_KEY_PRESS);
+    CoreJoinRunningFrame(false);
 }
 
 void RecordQueueKeyRepeat(int key)
 {
+    CoreJoinRunningFrame(true);
     CoreKeyEvent(key, CORE_KEY_REPEAT);
+    CoreJoinRunningFrame(false);
 }
 
 void RecordSetMouse(float x, float y)
@@ -301,12 +329,17 @@ void RecordSetMouse(float x, float y)
 // Only a change is an event: setting a held button down again presses nothing.
 void RecordSetMouseButton(int button, bool down)
 {
-    if (IsMouseButtonDown(button) != down) CoreMouseButtonEvent(button, down);
+    if (IsMouseButtonDown(button) == down) return;
+    CoreJoinRunningFrame(true);
+    CoreMouseButtonEvent(button, down);
+    CoreJoinRunningFrame(false);
 }
 
 void RecordRequestClose()
 {
+    CoreJoinRunningFrame(true);
     CoreCloseEvent();
+    CoreJoinRunningFrame(false);
 }
 
 void RecordSetWindowSize(int width, int height)
@@ -324,6 +357,12 @@ void RecordSetWindowCanOpen(bool canOpen)
     State().windowCanOpen = canOpen;
 }
 
+void RecordFailWindowOpen(const char *reason)
+{
+    State().windowCanOpen = false;
+    State().openFailure = reason;
+}
+
 void RecordRunClock(bool running)
 {
     State().clockRunning = running;
@@ -331,22 +370,42 @@ void RecordRunClock(bool running)
 
 void RecordScheduleKey(double at, int key, bool repeat)
 {
-    Schedule(ScheduledEvent{at, repeat ? SCHEDULED_REPEAT : SCHEDULED_KEY, key, false, 0.0f, 0.0f});
+    Schedule(ScheduledEvent{at, repeat ? SCHEDULED_REPEAT : SCHEDULED_KEY, key, false, 0.0f, 0.0f, 0, {}});
 }
 
 void RecordScheduleChar(double at, int codepoint)
 {
-    Schedule(ScheduledEvent{at, SCHEDULED_CHAR, codepoint, false, 0.0f, 0.0f});
+    Schedule(ScheduledEvent{at, SCHEDULED_CHAR, codepoint, false, 0.0f, 0.0f, 0, {}});
 }
 
 void RecordScheduleMouseButton(double at, int button, bool down)
 {
-    Schedule(ScheduledEvent{at, SCHEDULED_BUTTON, button, down, 0.0f, 0.0f});
+    Schedule(ScheduledEvent{at, SCHEDULED_BUTTON, button, down, 0.0f, 0.0f, 0, {}});
 }
 
 void RecordScheduleMouse(double at, float x, float y)
 {
-    Schedule(ScheduledEvent{at, SCHEDULED_MOUSE, 0, false, x, y});
+    Schedule(ScheduledEvent{at, SCHEDULED_MOUSE, 0, false, x, y, 0, {}});
+}
+
+void RecordScheduleWindowSize(double at, int width, int height)
+{
+    Schedule(ScheduledEvent{at, SCHEDULED_SIZE, width, false, 0.0f, 0.0f, height, {}});
+}
+
+void RecordScheduleRepaint(double at)
+{
+    Schedule(ScheduledEvent{at, SCHEDULED_REPAINT, 0, false, 0.0f, 0.0f, 0, {}});
+}
+
+void RecordScheduleClose(double at)
+{
+    Schedule(ScheduledEvent{at, SCHEDULED_CLOSE, 0, false, 0.0f, 0.0f, 0, {}});
+}
+
+void RecordScheduleWindowProblem(double at, const char *text)
+{
+    Schedule(ScheduledEvent{at, SCHEDULED_PROBLEM, 0, false, 0.0f, 0.0f, 0, text});
 }
 
 const std::vector<double> &RecordFrameStartTimes()
@@ -367,6 +426,11 @@ const std::vector<std::string> &RecordCallLog()
 void RecordClearCallLog()
 {
     State().calls.clear();
+}
+
+int RecordWaitCount()
+{
+    return State().waitCount;
 }
 
 int RecordFrameCount()

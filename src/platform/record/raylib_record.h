@@ -6,10 +6,11 @@
  * adds what only tests need. Every drawing call is recorded (kind, the ints,
  * text, size, colour and the scissor in force). A test queues the input of
  * the frame in progress (characters, key presses and repeats, the mouse),
- * sets the window size and the clock, and runs the code under test;
- * EndDrawing completes the frame: the frame's input is consumed and the next
- * frame begins. The clock stands still unless a test lets it run, and then
- * scheduled events arrive at their times while the core waits.
+ * which joins that frame in any order, sets the window size and the clock,
+ * and runs the code under test; EndDrawing completes the frame: the frame's
+ * input is consumed and the next frame begins. The clock stands still unless
+ * a test lets it run, and then scheduled events arrive at their times while
+ * the core waits, and are sorted into frames as a window's events are.
  */
 #ifndef CALC_RAYLIB_RECORD_H
 #define CALC_RAYLIB_RECORD_H
@@ -58,6 +59,7 @@ void RecordRequestClose();                         // the window's close button
 void RecordSetWindowSize(int width, int height);
 void RecordSetTime(double seconds);
 void RecordSetWindowCanOpen(bool canOpen);        // false: InitWindow fails, as without a display
+void RecordFailWindowOpen(const char *reason);    // InitWindow fails, and the window says why
 
 // What the code under test did.
 const std::vector<DrawCall> &RecordFrameDraws();  // draws since the last BeginDrawing
@@ -95,7 +97,13 @@ void RecordScheduleKey(double at, int key, bool repeat = false);
 void RecordScheduleChar(double at, int codepoint);
 void RecordScheduleMouseButton(double at, int button, bool down);
 void RecordScheduleMouse(double at, float x, float y);
+void RecordScheduleWindowSize(double at, int width, int height);
+void RecordScheduleRepaint(double at);  // an expose
+void RecordScheduleClose(double at);    // the close button
+void RecordScheduleWindowProblem(double at, const char *text);  // a failure the window tells
 // The times at which frames began (BeginDrawing), since the last reset.
 const std::vector<double> &RecordFrameStartTimes();
+// The number of times the core waited on the running clock.
+int RecordWaitCount();
 
 #endif
