@@ -42,6 +42,7 @@ struct CoreState {
     bool repaintNeeded;
     int screenWidth, screenHeight;
     CoreInput input;
+    char problem[256];   // a window problem not yet told; empty when none
     DrawList frame;      // being drawn
     DrawList presented;  // on the screen
 };
