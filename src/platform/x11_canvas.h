@@ -3,8 +3,10 @@
  *
  * The canvas follows the window's size and holds 0xAARRGGBB pixels that the
  * renderer draws into; presenting puts a box of them into the window. Where
- * the server offers shared memory (MIT-SHM) the image lives in a segment the
- * server reads directly; otherwise it travels in the request. Where the
+ * the server offers shared memory (MIT-SHM) the image of a canvas up to 16 MB
+ * lives in a segment the server reads directly; otherwise, and for larger
+ * canvases (whose fresh segment costs more to fault in than the image costs
+ * to send), it travels in the request. Where the
  * window's visual takes the canvas's pixels as they are, the canvas is the
  * image itself; any other TrueColor visual of depth 15, 16, 24, 30 or 32 gets the
  * presented box converted into its own layout.
@@ -23,6 +25,7 @@
 #include "pixel_canvas.h"
 #include "x11_canvas_pixels.h"
 
+#include <cstddef>
 #include <cstdint>
 
 struct _XDisplay;
@@ -37,6 +40,7 @@ struct X11CanvasStorage {
     unsigned long shmSegment; // ShmSeg
     uint32_t *pixels;         // the canvas when it is not the image itself
     int width, height;
+    size_t bytes;             // the image's plain memory, when not shared
 };
 
 struct X11Canvas {
