@@ -392,9 +392,8 @@ void PlatformPresent(const DrawList &frame, DrawRegion region, bool whole)
         XMapWindow(backend.display, backend.window);
         backend.mapped = true;
     }
+    // The storage of the size before goes only once this frame is on its way.
     PresentX11Canvas(&backend.canvas, drawn.box.x, drawn.box.y, drawn.box.width, drawn.box.height);
-    // The storage of the size before goes only once the new one is on the screen.
-    ReleaseRetiredX11Storage(&backend.canvas);
     if (first) AfterFirstFrame();
 }
 

@@ -357,6 +357,10 @@ bool PresentX11Canvas(X11Canvas *canvas, int x, int y, int width, int height)
     } else {
         XPutImage(canvas->display, canvas->window, canvas->gc, image, left, top, left, top, boxWidth, boxHeight);
     }
+    // The image of the new size is on its way: the old one is not needed, and
+    // goes while the server takes this one.
+    XFlush(canvas->display);
+    ReleaseRetiredX11Storage(canvas);
     XSync(canvas->display, False);
     return true;
 }

@@ -69,9 +69,10 @@ const char *X11NoUsableVisualText();
 bool OpenX11Canvas(X11Canvas *canvas, _XDisplay *display, unsigned long window, const char **failure);
 
 // New pixel storage for a window of this size; its pixels start as zeros.
-// The storage before is kept aside until ReleaseRetiredX11Storage (so it can
-// go after the new size's first frame is shown). False when the memory cannot
-// be had: then the storage before stays as it was, to be drawn in still.
+// The storage before is kept aside until the next present or
+// ReleaseRetiredX11Storage, so it goes once the new size's first frame is on
+// its way. False when the memory cannot be had: then the storage before stays
+// as it was, to be drawn in still.
 bool ResizeX11Canvas(X11Canvas *canvas, int width, int height);
 
 // Gives back the storage that a resize put aside, if any.
@@ -81,7 +82,8 @@ void ReleaseRetiredX11Storage(X11Canvas *canvas);
 PixelCanvas X11CanvasPixels(const X11Canvas *canvas);
 
 // Puts the box (clipped to the canvas) into the window at the same place and
-// returns once the server has taken it, so the canvas may be drawn again.
+// returns once the server has taken it, so the canvas may be drawn again; the
+// storage a resize put aside is given back on the way.
 bool PresentX11Canvas(X11Canvas *canvas, int x, int y, int width, int height);
 
 // Gives back the storage, the segment and the GC; the display stays open.

@@ -235,7 +235,6 @@ TEST_P(CanvasSizes, FromOnePixelToAHugeCanvasAndBack)
     ASSERT_TRUE(ResizeX11Canvas(&canvas, 100, 100));
     FillPattern(X11CanvasPixels(&canvas));
     EXPECT_TRUE(PresentX11Canvas(&canvas, 0, 0, 100, 100));
-    ReleaseRetiredX11Storage(&canvas);
     EXPECT_LT(ResidentKilobytes() - before, 50 * MEGABYTE);
 
     // Past what X can describe: refused, and the canvas before is still
