@@ -278,10 +278,11 @@ void AfterFirstFrame()
     // Characters in the user's encoding; numbers stay in the C locale's.
     std::setlocale(LC_CTYPE, "");
     long wanted = 0;
+    const bool focused = backend.text.focused;
     if (OpenX11TextInput(&backend.text, backend.display, backend.window, &wanted)) {
         XSelectInput(backend.display, backend.window, EVENT_MASK | wanted);
-        SetX11TextInputFocus(&backend.text, backend.text.focused);
     }
+    SetX11TextInputFocus(&backend.text, focused);
     XFlush(backend.display);
 }
 
