@@ -5,13 +5,15 @@
  * XKB (auto-repeat told apart from presses) and the input method, the
  * pointer, focus, exposes, resizes and the close button, each handed to the
  * core as it comes. The frame wait sleeps in ppoll() on the connection (the
- * descriptor set leaves room for others). Pointer motion comes as hints: one
- * event until the pointer is read again as the next frame starts, so a moving
- * pointer costs one wake-up a frame. Frames reach the window's pixels through
+ * descriptor set leaves room for others). Once the first frame is out,
+ * pointer motion moves to a connection of its own (x11_pointer_watch.h),
+ * read as each frame starts and slept on only in waits longer than a frame.
+ * Frames reach the window's pixels through
  * the present path shared with the recording backend and go to the screen
  * through the X11 canvas (shared memory where the server has it). The window
- * is mapped with its first frame; the icon and the input method, which that
- * frame needs neither of, come after it. No OpenGL library is loaded.
+ * is mapped with its first frame; the icon, the input method and the pointer's
+ * connection, which that frame needs none of, come after it. No OpenGL
+ * library is loaded.
  */
 #include "backend.h"
 #include "core.h"
@@ -24,6 +26,7 @@
 #include <X11/Xutil.h>
 #include <poll.h>
 
+#include "x11_pointer_watch.h"
 #include "x11_text_input.h"
 #include "x11_window_properties.h"
 
@@ -34,13 +37,16 @@
 namespace {
 
 constexpr int KEYCODE_COUNT = 256;
-// The descriptors the frame wait sleeps on: the X connection first.
+// The descriptors the frame wait sleeps on: the X connection first, the
+// pointer's connection in waits longer than a frame.
 constexpr int WAIT_X_CONNECTION = 0;
+constexpr int WAIT_POINTER = 1;
 constexpr int WAIT_SLOTS = 4;
+constexpr double FRAME_SECONDS = 1.0 / 60.0;
 
-constexpr long EVENT_MASK = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
-                            PointerMotionMask | PointerMotionHintMask | EnterWindowMask | ExposureMask |
-                            StructureNotifyMask | FocusChangeMask;
+// Without pointer motion, which the pointer's own connection takes once it is open.
+constexpr long EVENT_MASK = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | EnterWindowMask |
+                            ExposureMask | StructureNotifyMask | FocusChangeMask;
 
 struct X11Backend {
     Display *display;
@@ -52,11 +58,12 @@ struct X11Backend {
     bool mapped;
     bool detectableRepeat;    // XKB reports a held key as presses without releases
     bool keyDown[KEYCODE_COUNT];
-    bool pointerHinted;       // a motion hint came: the pointer is read as the frame starts
+    long eventMask;           // what the window's connection selects
     timespec start;
     X11Canvas canvas;
     FramePresenter presenter;
     X11TextInput text;
+    X11PointerWatch pointer;
     pollfd wait[WAIT_SLOTS];
     int waitCount;
 };
@@ -190,7 +197,6 @@ void HandleEvent(XEvent *event)
     case ButtonRelease: OnButton(event->xbutton, false); break;
     case MotionNotify:
         CoreMouseMoveEvent(static_cast<float>(event->xmotion.x), static_cast<float>(event->xmotion.y));
-        backend.pointerHinted = backend.pointerHinted || event->xmotion.is_hint == NotifyHint;
         break;
     case EnterNotify:
         CoreMouseMoveEvent(static_cast<float>(event->xcrossing.x), static_cast<float>(event->xcrossing.y));
@@ -241,7 +247,7 @@ Window CreateWindow(Display *display, Visual *visual, int depth, int width, int 
     const Window root = RootWindow(display, screen);
     XSetWindowAttributes attributes{};
     unsigned long mask = CWEventMask | CWBackPixmap | CWBorderPixel | CWBitGravity | CWColormap;
-    attributes.event_mask = EVENT_MASK;
+    attributes.event_mask = EVENT_MASK | PointerMotionMask;
     attributes.background_pixmap = None;  // what shows is ours alone: no flash of a background
     attributes.border_pixel = 0;
     attributes.bit_gravity = NorthWestGravity;
@@ -254,6 +260,7 @@ Window CreateWindow(Display *display, Visual *visual, int depth, int width, int 
 void CloseAll()
 {
     if (backend.display == nullptr) return;
+    CloseX11PointerWatch(&backend.pointer);
     CloseX11TextInput(&backend.text);
     CloseX11Canvas(&backend.canvas);
     if (backend.window != 0) XDestroyWindow(backend.display, backend.window);
@@ -269,8 +276,18 @@ bool Fail(const char *reason)
     return false;
 }
 
-// What the first frame needs neither of: the icon (a property of 96 kB) and
-// the input method (its Compose table takes milliseconds to read).
+// Motion leaves the window's connection once the pointer has one of its own.
+void WatchPointerApart()
+{
+    if (!OpenX11PointerWatch(&backend.pointer, backend.display, backend.window)) return;
+    backend.eventMask &= ~PointerMotionMask;
+    XSelectInput(backend.display, backend.window, backend.eventMask);
+    backend.wait[WAIT_POINTER] = pollfd{X11PointerWatchDescriptor(backend.pointer), POLLIN, 0};
+}
+
+// What the first frame needs none of: the icon (a property of 96 kB), the
+// input method (its Compose table takes milliseconds to read) and the
+// pointer's connection.
 void AfterFirstFrame()
 {
     SetX11WindowIcon(backend.display, backend.window, backend.atoms);
@@ -280,9 +297,11 @@ void AfterFirstFrame()
     long wanted = 0;
     const bool focused = backend.text.focused;
     if (OpenX11TextInput(&backend.text, backend.display, backend.window, &wanted)) {
-        XSelectInput(backend.display, backend.window, EVENT_MASK | wanted);
+        backend.eventMask |= wanted;
+        XSelectInput(backend.display, backend.window, backend.eventMask);
     }
     SetX11TextInputFocus(&backend.text, focused);
+    WatchPointerApart();
     XFlush(backend.display);
 }
 
@@ -313,8 +332,10 @@ bool PlatformOpenWindow(int width, int height, const char *title, unsigned int c
     if (!OpenX11Canvas(&backend.canvas, display, backend.window, &failure)) return Fail(failure);
     StartFramePresenter(&backend.presenter, CanvasStorage{&backend.canvas, ResizeCanvas, CanvasPixels});
     if (!SizeFramePresenter(&backend.presenter, backend.width, backend.height)) return Fail(nullptr);
+    backend.eventMask = EVENT_MASK | PointerMotionMask;
     backend.wait[WAIT_X_CONNECTION] = pollfd{ConnectionNumber(display), POLLIN, 0};
-    backend.waitCount = 1;
+    backend.wait[WAIT_POINTER] = pollfd{-1, POLLIN, 0};
+    backend.waitCount = 2;
     clock_gettime(CLOCK_MONOTONIC, &backend.start);
     CoreWindowSizeEvent(backend.width, backend.height);
     char line[96];
@@ -360,26 +381,23 @@ bool PlatformWaitEvents(double seconds)
     // go out before the sleep.
     if (TakeQueuedEvents()) XFlush(backend.display);
     const timespec timeout = Timeout(CoreWakeRequested() ? 0.0 : seconds);
+    // Within a frame motion waits for the frame; a longer sleep it ends.
+    backend.wait[WAIT_POINTER].fd = seconds > FRAME_SECONDS ? X11PointerWatchDescriptor(backend.pointer) : -1;
     for (int i = 0; i < backend.waitCount; ++i) backend.wait[i].revents = 0;
     if (ppoll(backend.wait, static_cast<nfds_t>(backend.waitCount), &timeout, nullptr) <= 0) return true;
     if (backend.wait[WAIT_X_CONNECTION].revents != 0) {
         XEventsQueued(backend.display, QueuedAfterReading);
         if (TakeQueuedEvents()) XFlush(backend.display);
     }
+    if (backend.wait[WAIT_POINTER].revents != 0) PlatformFrameStarts();
     return true;
 }
 
-// The pointer as it is now, which also lets the server send the next hint.
+// The pointer's last move, from its own connection.
 void PlatformFrameStarts()
 {
-    if (backend.display == nullptr || !backend.pointerHinted) return;
-    backend.pointerHinted = false;
-    Window root = 0, child = 0;
-    int rootX = 0, rootY = 0, x = 0, y = 0;
-    unsigned int buttons = 0;
-    if (XQueryPointer(backend.display, backend.window, &root, &child, &rootX, &rootY, &x, &y, &buttons) == True) {
-        CoreMouseMoveEvent(static_cast<float>(x), static_cast<float>(y));
-    }
+    int x = 0, y = 0;
+    if (TakeX11PointerMotion(&backend.pointer, &x, &y)) CoreMouseMoveEvent(static_cast<float>(x), static_cast<float>(y));
 }
 
 void PlatformPresent(const DrawList &frame, DrawRegion region, bool whole)
