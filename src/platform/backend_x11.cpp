@@ -1,19 +1,18 @@
 /*
  * The X11 backend: a real window on Xlib, drawn by the CPU.
  *
- * One connection, ours: the window and its properties, the keyboard through
+ * A connection of ours: the window and its properties, the keyboard through
  * XKB (auto-repeat told apart from presses) and the input method, the
- * pointer, focus, exposes, resizes and the close button, each handed to the
+ * buttons, focus, exposes, resizes and the close button, each handed to the
  * core as it comes. The frame wait sleeps in ppoll() on the connection (the
  * descriptor set leaves room for others). Once the first frame is out,
  * pointer motion moves to a connection of its own (x11_pointer_watch.h),
  * read as each frame starts and slept on only in waits longer than a frame.
- * Frames reach the window's pixels through
- * the present path shared with the recording backend and go to the screen
- * through the X11 canvas (shared memory where the server has it). The window
- * is mapped with its first frame; the icon, the input method and the pointer's
- * connection, which that frame needs none of, come after it. No OpenGL
- * library is loaded.
+ * Frames reach the window's pixels through the present path shared with the
+ * recording backend (frame_present.h) and go to the screen through the X11
+ * canvas (shared memory where the server has it). The window is mapped with
+ * its first frame; the icon, the input method and the pointer's connection,
+ * which that frame needs none of, come after it. No OpenGL library is loaded.
  */
 #include "backend.h"
 #include "core.h"
@@ -53,11 +52,11 @@ struct X11Backend {
     Window window;
     X11Atoms atoms;
     bool resizable;
-    int minWidth, minHeight;
     int width, height;        // as the server last told
     bool mapped;
     bool detectableRepeat;    // XKB reports a held key as presses without releases
     bool keyDown[KEYCODE_COUNT];
+    Time pressTime[KEYCODE_COUNT];  // of each key's last press
     long eventMask;           // what the window's connection selects
     timespec start;
     X11Canvas canvas;
@@ -110,13 +109,16 @@ bool IsRepeatRelease(XKeyEvent *release)
     return next.type == KeyPress && next.xkey.keycode == release->keycode && next.xkey.time == release->time;
 }
 
+// An input method server may hand a press it took back as it was: the same
+// key at the same time is the same press, whose key was told already.
 void OnKeyPress(XKeyEvent *event, bool filtered)
 {
     const unsigned code = event->keycode;
-    if (code > 0 && code < KEYCODE_COUNT) {
+    if (code > 0 && code < KEYCODE_COUNT && !(backend.keyDown[code] && backend.pressTime[code] == event->time)) {
         const int key = KeyOf(event);
         const bool held = backend.keyDown[code];
         backend.keyDown[code] = true;
+        backend.pressTime[code] = event->time;
         if (key > 0) CoreKeyEvent(key, held ? CORE_KEY_REPEAT : CORE_KEY_PRESS);
     }
     unsigned int typed[X11_MAX_TYPED];
@@ -359,8 +361,6 @@ bool PlatformHasWindow()
 void PlatformSetMinSize(int width, int height)
 {
     if (backend.display == nullptr) return;
-    backend.minWidth = width;
-    backend.minHeight = height;
     SetX11SizeHints(backend.display, backend.window, width, height, backend.resizable, backend.width, backend.height);
 }
 
