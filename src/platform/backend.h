@@ -4,9 +4,10 @@
  *
  * The core (core_*.cpp) implements the raylib API once: input queues, frame
  * clock and pacing, the draw list and its change detection, and the font. It
- * calls these functions, and a backend defines them: backend_glfw.cpp for the
+ * calls these functions, and a backend defines them: backend_x11.cpp for the
  * real window, record/backend_record.cpp for the unit tests. A backend feeds
- * its events to the core through core.h.
+ * its events to the core through core.h, and both draw their pixels through
+ * the one present path (frame_present.h).
  */
 #ifndef CALC_PLATFORM_BACKEND_H
 #define CALC_PLATFORM_BACKEND_H

@@ -1,5 +1,5 @@
 /*
- * The X11 canvas in a real GLFW window without OpenGL: the canvas probe runs
+ * The X11 canvas in a real window without OpenGL: the canvas probe runs
  * in private Xvfb servers of 24 and 16 bits, with MIT-SHM and without, and
  * the tests read back every pixel of its window, after its first frame, after
  * each box it presents and after resizes. An 8-bit screen has no usable
@@ -218,7 +218,7 @@ TEST_F(CanvasProbeTest, AnEightBitScreenGivesOneFailureLineAndStatusOne)
     EXPECT_TRUE(status.exited) << "signal " << status.signal;
     EXPECT_EQ(status.code, 1);
     EXPECT_EQ(xh::ChildStderr(child),
-              "canvas probe: the display offers no usable visual (a TrueColor visual of depth 16, 24 or 32 is "
+              "canvas probe: the display offers no usable visual (a TrueColor visual of depth 15, 16, 24, 30 or 32 is "
               "needed)\n");
 }
 

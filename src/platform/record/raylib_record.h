@@ -83,10 +83,10 @@ int RecordPresentCount();
 RecordedPresent RecordLastPresent();
 const DrawList &RecordPresentedDrawList();
 
-// Pixels as the window would show them: when kept, every present is drawn
-// by the software renderer into a canvas of the frame's size, the changed box
-// only, as the window's backend draws into its canvas. Off by default (tests
-// of huge windows would need the memory).
+// Pixels as the window would show them: when kept, every present goes
+// through the window's own present path (frame_present.h) into a canvas of
+// the frame's size, the changed box only. Off by default (tests of huge
+// windows would need the memory).
 void RecordKeepPixels(bool keep);
 PixelCanvas RecordPixels();
 
