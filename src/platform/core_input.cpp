@@ -49,8 +49,10 @@ bool ValidButton(int button)
 //----------------------------------------------------------------------------------
 void CoreKeyEvent(int key, CoreKeyAction action)
 {
-    if (!ValidKey(key) || action == CORE_KEY_RELEASE) return;
+    if (!ValidKey(key)) return;
     CoreInput &input = core.input;
+    input.keyDown[key] = action != CORE_KEY_RELEASE;
+    if (action == CORE_KEY_RELEASE) return;
     if (action == CORE_KEY_PRESS) {
         QueuePush(&input.keys, key);
         // Escape is raylib's exit key.
@@ -114,6 +116,21 @@ int GetKeyPressed(void)
 {
     Trace(API_GET_KEY_PRESSED);
     return QueuePop(&core.input.keys);
+}
+
+// The frame's presses are still in the queue, whatever GetKeyPressed took.
+bool IsKeyPressed(int key)
+{
+    const CodeQueue &keys = core.input.keys;
+    for (int i = 0; i < keys.count; ++i) {
+        if (keys.codes[i] == key) return true;
+    }
+    return false;
+}
+
+bool IsKeyDown(int key)
+{
+    return ValidKey(key) && core.input.keyDown[key];
 }
 
 bool IsKeyPressedRepeat(int key)

@@ -26,6 +26,7 @@ struct CoreInput {
     CodeQueue chars;
     CodeQueue keys;
     unsigned short repeats[CORE_KEY_COUNT];  // received and not yet shown, one frame each
+    bool keyDown[CORE_KEY_COUNT];
     bool buttonPressed[CORE_MOUSE_BUTTON_COUNT];
     bool buttonDown[CORE_MOUSE_BUTTON_COUNT];
     Vector2 mouse;

@@ -271,6 +271,7 @@ void RecordReset()
 {
     State() = RecordState{};
     CoreReset();
+    RecordSelectionReset();
 }
 
 void RecordQueueChar(int codepoint)
@@ -291,6 +292,11 @@ void RecordQueueKey(int key)
 void RecordQueueKeyRepeat(int key)
 {
     CoreKeyEvent(key, CORE_KEY_REPEAT);
+}
+
+void RecordReleaseKey(int key)
+{
+    CoreKeyEvent(key, CORE_KEY_RELEASE);
 }
 
 void RecordSetMouse(float x, float y)
