@@ -102,6 +102,7 @@ void InitCalculator(CalculatorState *state)
     state->marginY = 0;
     state->displayWidth = 0;
     state->mouse = Vector2{0.0f, 0.0f};
+    state->mouseCursor = MOUSE_CURSOR_DEFAULT;
 
     for (int i = 0; i < BUTTON_COUNT; ++i) CopyLabel(state->buttonLabels[i], LABEL_CELLS[i]);
     std::memcpy(state->multiCharTokens, TOKEN_CELLS, sizeof TOKEN_CELLS);

@@ -8,6 +8,7 @@
  */
 #include "shell/frame_loop.h"
 
+#include "edit/clipboard.h"
 #include "edit/keyboard.h"
 #include "edit/mouse_caret.h"
 #include "raylib.h"
@@ -31,6 +32,7 @@ void RunFrame(CalculatorState *state)
     PollWindowState(state);
     HandleKeyboard(state);
     PlaceCursorWithMouse(state);
+    HandleClipboard(state);
     BeginDrawing();
     ClearBackground(state->backgroundColor);
     DrawCursor(state);
