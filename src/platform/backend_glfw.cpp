@@ -14,6 +14,9 @@
 #include "soft_renderer.h"
 #include "window_icon.h"
 #include "x11_canvas.h"
+#include "x11_pointer_shape.h"
+#include "x11_selection.h"
+#include "x11_window_fit.h"
 
 #include <GLFW/glfw3.h>
 #define GLFW_EXPOSE_NATIVE_X11
@@ -159,8 +162,21 @@ GLFWwindow *CreateWindow(int width, int height, const char *title, unsigned int 
     return glfwCreateWindow(width < 1 ? 1 : width, height < 1 ? 1 : height, title, nullptr, nullptr);
 }
 
+// GLFW reads the connection for the window's own events; the selections'
+// are taken out of its queue first, so that GLFW's clipboard never sees them.
+void TakeSelectionEvents(Display *display)
+{
+    XEventsQueued(display, QueuedAfterReading);
+    XEvent event;
+    for (int type : {SelectionRequest, SelectionNotify, SelectionClear}) {
+        while (XCheckTypedEvent(display, type, &event)) X11SelectionEvent(event);
+    }
+}
+
 void DestroyWindow()
 {
+    X11SelectionDetach();
+    X11PointerShapeDetach();
     if (backend.pointerWatch != nullptr) XCloseDisplay(backend.pointerWatch);
     if (backend.window != nullptr) glfwDestroyWindow(backend.window);
     glfwTerminate();
@@ -186,7 +202,8 @@ bool PlatformOpenWindow(int width, int height, const char *title, unsigned int c
 {
     glfwSetErrorCallback(OnGlfwError);
     if (glfwInit() != GLFW_TRUE) return false;
-    backend.window = CreateWindow(width, height, title, configFlags);
+    const WindowSize start = X11StartSize(glfwGetX11Display(), WindowSize{width, height}, WindowSize{100, 160});
+    backend.window = CreateWindow(start.width, start.height, title, configFlags);
     if (backend.window == nullptr) {
         DestroyWindow();
         return false;
@@ -200,6 +217,8 @@ bool PlatformOpenWindow(int width, int height, const char *title, unsigned int c
         std::exit(1);
     }
     InstallCallbacks(backend.window);
+    X11SelectionAttach(glfwGetX11Display(), glfwGetX11Window(backend.window));
+    X11PointerShapeAttach(glfwGetX11Display(), glfwGetX11Window(backend.window));
     int actualWidth = 0, actualHeight = 0;
     glfwGetWindowSize(backend.window, &actualWidth, &actualHeight);
     CoreWindowSizeEvent(actualWidth, actualHeight);
@@ -253,7 +272,11 @@ bool PlatformWaitEvents(double seconds)
         timeout.tv_nsec = static_cast<long>((seconds - static_cast<double>(timeout.tv_sec)) * 1e9);
         arrived = ppoll(&connection, 1, &timeout, nullptr) != 0;
     }
-    if (arrived) glfwPollEvents();
+    if (arrived) {
+        TakeSelectionEvents(display);
+        glfwPollEvents();
+    }
+    X11SelectionTick();
     return true;
 }
 

@@ -1,0 +1,225 @@
+/*
+ * Copy and paste with another program, end to end in a private Xvfb, with
+ * xclip on the other side: a click on the result copies it to the clipboard
+ * and the primary selection; Shift+Insert and a middle click paste; a text
+ * that cannot be typed is refused whole; and an owner that never answers
+ * costs only that paste, while the calculator goes on drawing and typing.
+ */
+#include "screen_view.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using e2e::CalculatorTest;
+
+constexpr double XCLIP_TIMEOUT_S = 10;
+constexpr int RESULT_MIDDLE_Y = screen::RESULT_TOP + screen::LINE_HEIGHT / 2;
+constexpr int EXPRESSION_MIDDLE_Y = screen::EXPRESSION_TOP + screen::LINE_HEIGHT / 2;
+
+class SelectionTest : public CalculatorTest {
+protected:
+    void SetUp() override
+    {
+        CalculatorTest::SetUp();
+        ASSERT_TRUE(e2e::OpenCalculator(server, &run));
+        ASSERT_TRUE(screen::ParkMouse(server, run));
+    }
+
+    void TearDown() override
+    {
+        xh::KillChild(&owner);
+        CalculatorTest::TearDown();
+    }
+
+    // xclip's names for the selections are the atoms' in lower case.
+    Atom SelectionAtom(const char *name) const
+    {
+        std::string atom = name;
+        for (char &c : atom) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return XInternAtom(server.display, atom.c_str(), False);
+    }
+
+    // Waits until the selection has an owner other than `other` (or any
+    // owner, when `other` is None); the owner's window in *owned.
+    testing::AssertionResult AwaitOwner(const char *selection, Window wanted, Window *owned = nullptr)
+    {
+        const double until = xh::Now() + XCLIP_TIMEOUT_S;
+        while (xh::Now() < until) {
+            const Window now = XGetSelectionOwner(server.display, SelectionAtom(selection));
+            if (now != None && (wanted == None || now == wanted)) {
+                if (owned != nullptr) *owned = now;
+                return testing::AssertionSuccess();
+            }
+            xh::SleepMs(5);
+        }
+        return testing::AssertionFailure() << selection << " never got the owner asked for";
+    }
+
+    // What `xclip -o` prints for the selection.
+    testing::AssertionResult ReadSelection(const char *selection, std::string *text)
+    {
+        xh::ChildProcess reader;
+        xh::LaunchSpec launch;
+        launch.argv = {CALC_XCLIP_PATH, "-o", "-selection", selection};
+        launch.display = server.name;
+        if (!xh::Launch(launch, &reader)) return testing::AssertionFailure() << xh::LastError();
+        xh::ExitStatus status;
+        if (!xh::WaitForExit(&reader, XCLIP_TIMEOUT_S, &status)) {
+            xh::KillChild(&reader);
+            return testing::AssertionFailure() << "xclip -o did not end";
+        }
+        *text = xh::ChildStdout(reader);
+        return testing::AssertionSuccess();
+    }
+
+    // xclip takes the selection with the text and serves one request.
+    testing::AssertionResult OfferWithXclip(const char *selection, const std::string &text)
+    {
+        char path[] = "/tmp/calc-selection-XXXXXX";
+        const int fd = mkstemp(path);
+        if (fd < 0) return testing::AssertionFailure() << "no temporary file";
+        const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        close(fd);
+        if (!written) return testing::AssertionFailure() << "cannot write " << path;
+        xh::LaunchSpec launch;
+        launch.argv = {CALC_XCLIP_PATH, "-i", "-quiet", "-loops", "1", "-selection", selection, path};
+        launch.display = server.name;
+        XSetSelectionOwner(server.display, SelectionAtom(selection), None, CurrentTime);
+        XSync(server.display, False);
+        if (!xh::Launch(launch, &owner)) return testing::AssertionFailure() << xh::LastError();
+        testing::AssertionResult owned = AwaitOwner(selection, None);
+        unlink(path);
+        return owned;
+    }
+
+    // xclip has served its one request: the calculator has the text.
+    testing::AssertionResult AwaitServed()
+    {
+        xh::ExitStatus status;
+        if (!xh::WaitForExit(&owner, XCLIP_TIMEOUT_S, &status)) {
+            return testing::AssertionFailure() << "nothing asked xclip for its text";
+        }
+        return testing::AssertionSuccess();
+    }
+
+    testing::AssertionResult ShiftInsert()
+    {
+        if (xh::PressKey(server.display, XK_Shift_L) && xh::TapKey(server.display, XK_Insert) &&
+            xh::ReleaseKey(server.display, XK_Shift_L)) {
+            return testing::AssertionSuccess();
+        }
+        return testing::AssertionFailure() << xh::LastError();
+    }
+
+    xh::Image ResultOf(const std::string &typed)
+    {
+        xh::Image line;
+        EXPECT_TRUE(screen::ResultLineOf(server, run, typed, &line)) << "typing " << typed;
+        return line;
+    }
+
+    xh::Image Evaluated()
+    {
+        xh::Image line;
+        EXPECT_TRUE(screen::EvaluateAndReadResult(server, run, &line));
+        return line;
+    }
+
+    xh::ChildProcess owner;
+};
+
+TEST_F(SelectionTest, AClickOnTheResultCopiesItToBothSelections)
+{
+    ASSERT_TRUE(screen::ClearAll(server, run));
+    ASSERT_TRUE(xh::TypeText(server.display, "12+3"));
+    Evaluated();
+    // Someone else's text first, so that taking over is seen.
+    ASSERT_TRUE(OfferWithXclip("clipboard", "stale"));
+    ASSERT_TRUE(xh::Click(server.display, run.window, screen::WIDTH / 2, RESULT_MIDDLE_Y));
+    ASSERT_TRUE(AwaitOwner("clipboard", run.window));
+    ASSERT_TRUE(AwaitOwner("primary", run.window));
+    std::string clipboard, primary;
+    ASSERT_TRUE(ReadSelection("clipboard", &clipboard));
+    ASSERT_TRUE(ReadSelection("primary", &primary));
+    EXPECT_EQ(clipboard, "15");
+    EXPECT_EQ(primary, "15");
+
+    // An error text is copied as it stands.
+    ASSERT_TRUE(screen::ClearAll(server, run));
+    ASSERT_TRUE(xh::TypeText(server.display, "5/(2-"));
+    Evaluated();
+    ASSERT_TRUE(xh::Click(server.display, run.window, screen::WIDTH / 2, RESULT_MIDDLE_Y));
+    const double until = xh::Now() + XCLIP_TIMEOUT_S;
+    while (clipboard == "15" && xh::Now() < until) ASSERT_TRUE(ReadSelection("clipboard", &clipboard));
+    EXPECT_EQ(clipboard, "ERROR: Wrong expression format");
+}
+
+TEST_F(SelectionTest, ShiftInsertPastesTheClipboardAtTheCaret)
+{
+    ASSERT_TRUE(screen::ClearAll(server, run));
+    ASSERT_TRUE(xh::TypeText(server.display, "2*"));
+    ASSERT_TRUE(OfferWithXclip("clipboard", " 12+3\n"));
+    ASSERT_TRUE(ShiftInsert());
+    ASSERT_TRUE(AwaitServed());
+    xh::Image pasted = Evaluated();
+    EXPECT_TRUE(pasted == ResultOf("27")) << "the expression should be 2*12+3";
+}
+
+TEST_F(SelectionTest, AMiddleClickPlacesTheCaretAndPastesThePrimarySelection)
+{
+    ASSERT_TRUE(screen::ClearAll(server, run));
+    ASSERT_TRUE(xh::TypeText(server.display, "5"));
+    ASSERT_TRUE(OfferWithXclip("primary", "2*"));
+    // Left of the "5": the caret goes to the start, and the text in front.
+    ASSERT_TRUE(xh::Click(server.display, run.window, screen::TEXT_LEFT + 2, EXPRESSION_MIDDLE_Y, 2));
+    ASSERT_TRUE(AwaitServed());
+    ASSERT_TRUE(xh::TypeText(server.display, "3"));
+    xh::Image pasted = Evaluated();
+    EXPECT_TRUE(pasted == ResultOf("2*35"));
+}
+
+TEST_F(SelectionTest, ATextThatCannotBeTypedIsRefusedWhole)
+{
+    ASSERT_TRUE(screen::ClearAll(server, run));
+    ASSERT_TRUE(xh::TypeText(server.display, "9"));
+    ASSERT_TRUE(OfferWithXclip("clipboard", "1,5"));
+    ASSERT_TRUE(ShiftInsert());
+    ASSERT_TRUE(AwaitServed());
+    ASSERT_TRUE(xh::TypeText(server.display, "+1"));
+    xh::Image refused = Evaluated();
+    EXPECT_TRUE(refused == ResultOf("10")) << "the expression should be 9+1";
+}
+
+// An owner that holds the clipboard and never answers: this test's own window.
+TEST_F(SelectionTest, AnOwnerThatNeverAnswersCostsOnlyThatPaste)
+{
+    Display *display = server.display;
+    const Window silent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(display, SelectionAtom("clipboard"), silent, CurrentTime);
+    XSync(display, False);
+    ASSERT_TRUE(screen::ClearAll(server, run));
+    ASSERT_TRUE(ShiftInsert());
+    // Typing goes on at once, frame by frame.
+    ASSERT_TRUE(xh::TypeText(server.display, "4+4"));
+    EXPECT_TRUE(Evaluated() == ResultOf("8"));
+    XDestroyWindow(display, silent);
+    XSync(display, False);
+
+    // The next paste from an owner that answers goes through.
+    ASSERT_TRUE(screen::ClearAll(server, run));
+    ASSERT_TRUE(OfferWithXclip("clipboard", "6*7"));
+    ASSERT_TRUE(ShiftInsert());
+    ASSERT_TRUE(AwaitServed());
+    EXPECT_TRUE(Evaluated() == ResultOf("42"));
+}
+
+}  // namespace
