@@ -18,7 +18,7 @@ esac
 # Everything the build and the tests need, as Debian and Ubuntu name it.
 packages=(
   build-essential cmake pkg-config
-  libglfw3-dev libx11-dev libxext-dev libxrandr-dev zlib1g-dev
+  libx11-dev libxext-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev libedit-dev
   xvfb xauth libxtst-dev x11-utils xclip
   desktop-file-utils appstream man-db dpkg-dev file

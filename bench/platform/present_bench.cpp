@@ -73,7 +73,7 @@ bool TimePresents(Display *display, WindowSize size, int runs, bool *shm, std::v
         std::fprintf(stderr, "bench_present: no canvas of %d x %d\n", size.width, size.height);
         return false;
     }
-    *shm = canvas.shmAttached;
+    *shm = canvas.storage.shmAttached;
     times->clear();
     for (int run = 0; run < WARM_UP_RUNS + runs; ++run) {
         // A new frame each time, drawn before the clock starts.

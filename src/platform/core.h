@@ -28,6 +28,10 @@ void CoreCloseEvent();
 // What is on the screen was lost (an expose): the next frame is shown whole.
 void CoreRepaintEvent();
 
+// A failure the window met that the user must be told of (the shell tells
+// it, through TakeWindowProblem); the text is copied.
+void CoreWindowProblem(const char *text);
+
 // True once an event has asked to wake since the frame wait began.
 bool CoreWakeRequested();
 

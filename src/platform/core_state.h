@@ -43,6 +43,7 @@ struct CoreState {
     bool repaintNeeded;
     int screenWidth, screenHeight;
     CoreInput input;
+    char problem[256];   // a window problem not yet told; empty when none
     DrawList frame;      // being drawn
     DrawList presented;  // on the screen
 };

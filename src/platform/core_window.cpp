@@ -7,6 +7,7 @@
 
 #include "default_font.h"
 
+#include <cstdio>
 #include <utility>
 
 CoreState core = {};
@@ -60,6 +61,20 @@ void CoreCloseEvent()
 void CoreRepaintEvent()
 {
     core.repaintNeeded = true;
+}
+
+void CoreWindowProblem(const char *text)
+{
+    std::snprintf(core.problem, sizeof core.problem, "%s", text != nullptr ? text : "");
+}
+
+const char *TakeWindowProblem(void)
+{
+    static char told[sizeof core.problem];
+    if (core.problem[0] == '\0') return nullptr;
+    std::snprintf(told, sizeof told, "%s", core.problem);
+    core.problem[0] = '\0';
+    return told;
 }
 
 void SetConfigFlags(unsigned int flags)

@@ -7,26 +7,37 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
 // The largest window side X can describe.
 constexpr int MAX_SIDE = 32767;
+// Pixels of the marker that proves the server reads our segment.
+constexpr int MARKER_PIXELS = 4;
+constexpr size_t SEGMENT_MIN_BYTES = 4096;
 
 constexpr const char *NO_USABLE_VISUAL =
-    "the display offers no usable visual (a TrueColor visual of depth 16, 24 or 32 is needed)";
+    "the display offers no usable visual (a TrueColor visual of depth 15, 16, 24, 30 or 32 is needed)";
 constexpr const char *NO_WINDOW = "the window's attributes cannot be read";
 
-// Errors of the requests made while it is installed are dropped; the calls
-// that matter are checked by a reply instead. Xlib's default handler would
-// end the program.
-int IgnoreXError(Display *, XErrorEvent *)
+// Depths tried for a window when the screen's own visual will not do, best first.
+constexpr int VISUAL_DEPTHS[] = {24, 32, 30, 16, 15};
+
+// Errors of the requests made while it is installed are counted and dropped;
+// Xlib's default handler would end the program.
+int errorsSeen = 0;
+
+int CountXError(Display *, XErrorEvent *)
 {
+    ++errorsSeen;
     return 0;
 }
 
@@ -46,125 +57,211 @@ bool FindPixmapFormat(Display *display, int depth, int *bitsPerPixel, int *scanl
     return found;
 }
 
-XShmSegmentInfo SegmentInfo(const X11Canvas *canvas)
+// The visual's layout, when the canvas can present through it.
+bool UsableLayout(Display *display, const Visual *visual, int depth, X11PixelLayout *layout, int *scanlinePad)
+{
+    if (visual == nullptr || visual->c_class != TrueColor) return false;
+    if (visual->red_mask > 0xffffffffu || visual->green_mask > 0xffffffffu || visual->blue_mask > 0xffffffffu) {
+        return false;
+    }
+    *layout = X11PixelLayout{};
+    layout->depth = depth;
+    layout->msbFirst = ImageByteOrder(display) == MSBFirst;
+    layout->redMask = static_cast<uint32_t>(visual->red_mask);
+    layout->greenMask = static_cast<uint32_t>(visual->green_mask);
+    layout->blueMask = static_cast<uint32_t>(visual->blue_mask);
+    return FindPixmapFormat(display, depth, &layout->bitsPerPixel, scanlinePad) && IsUsableX11PixelLayout(*layout);
+}
+
+XShmSegmentInfo SegmentInfo(const X11CanvasStorage &storage)
 {
     XShmSegmentInfo info{};
-    info.shmseg = canvas->shmSegment;
-    info.shmid = canvas->shmId;
-    info.shmaddr = canvas->image->data;
+    info.shmseg = storage.shmSegment;
+    info.shmid = storage.shmId;
+    info.shmaddr = storage.image->data;
     info.readOnly = False;
     return info;
 }
 
-// Reads one pixel of a scratch pixmap into the segment: a reply, not an
-// error, only when the server really has it attached.
-bool SegmentWorks(Display *display, const X11Canvas *canvas, XShmSegmentInfo *info)
+// A value no other segment is likely to hold at its start.
+uint64_t MarkerSeed(int shmId)
 {
-    const int depth = canvas->converter.layout.depth;
-    const Pixmap scratch = XCreatePixmap(display, canvas->window, 1, 1, static_cast<unsigned>(depth));
-    XImage *probe = XCreateImage(display, static_cast<Visual *>(canvas->visual), static_cast<unsigned>(depth),
-                                 ZPixmap, 0, info->shmaddr, 1, 1, canvas->scanlinePad, 0);
-    bool works = false;
-    if (probe != nullptr) {
-        probe->obdata = reinterpret_cast<char *>(info);
-        works = XShmGetImage(display, scratch, probe, 0, 0, AllPlanes) != 0;
-        probe->data = nullptr;
-        probe->obdata = nullptr;
-        XDestroyImage(probe);
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<uint64_t>(now.tv_nsec) ^ static_cast<uint64_t>(now.tv_sec) << 30 ^
+           static_cast<uint64_t>(getpid()) << 40 ^ static_cast<uint64_t>(shmId) * 0x9e3779b97f4a7c15u;
+}
+
+uint64_t NextMarker(uint64_t *state)
+{
+    uint64_t z = (*state += 0x9e3779b97f4a7c15u);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
+    return z ^ (z >> 31);
+}
+
+// Writes a marker at the segment's start, has the server copy it from the
+// segment into a scratch pixmap and reads the pixmap back: equal only when
+// the server reads this very segment (not one of the same id elsewhere).
+bool ServerSeesSegment(Display *display, const X11Canvas *canvas, XShmSegmentInfo *info)
+{
+    const X11PixelLayout &layout = canvas->converter.layout;
+    const unsigned depth = static_cast<unsigned>(layout.depth);
+    XImage *source = XCreateImage(display, static_cast<Visual *>(canvas->visual), depth, ZPixmap, 0, info->shmaddr,
+                                  MARKER_PIXELS, 1, canvas->scanlinePad, 0);
+    if (source == nullptr) return false;
+    const unsigned long channels = layout.redMask | layout.greenMask | layout.blueMask;
+    unsigned long marker[MARKER_PIXELS];
+    uint64_t state = MarkerSeed(info->shmid);
+    for (int i = 0; i < MARKER_PIXELS; ++i) {
+        marker[i] = NextMarker(&state) & channels;
+        if (marker[i] == 0) marker[i] = channels;
+        XPutPixel(source, i, 0, marker[i]);
     }
+    source->obdata = reinterpret_cast<char *>(info);
+    const Pixmap scratch = XCreatePixmap(display, canvas->window, MARKER_PIXELS, 1, depth);
+    XShmPutImage(display, scratch, canvas->gc, source, 0, 0, 0, 0, MARKER_PIXELS, 1, False);
+    XImage *back = XGetImage(display, scratch, 0, 0, MARKER_PIXELS, 1, AllPlanes, ZPixmap);
+    bool seen = back != nullptr;
+    for (int i = 0; seen && i < MARKER_PIXELS; ++i) seen = (XGetPixel(back, i, 0) & channels) == marker[i];
+    if (back != nullptr) XDestroyImage(back);
     XFreePixmap(display, scratch);
-    std::memset(info->shmaddr, 0, 4);  // the pixels start as zeros
-    return works;
+    std::memset(info->shmaddr, 0, static_cast<size_t>(source->bytes_per_line));  // the pixels start as zeros
+    source->data = nullptr;
+    source->obdata = nullptr;
+    XDestroyImage(source);
+    return seen;
 }
 
 // A shared segment of `bytes` for the image, attached by the server too.
-bool AttachSegment(X11Canvas *canvas, size_t bytes)
+bool AttachSegment(X11Canvas *canvas, X11CanvasStorage *storage, size_t bytes)
 {
     Display *display = canvas->display;
+    // Room for the marker even in the smallest canvas.
+    bytes = std::max(bytes, SEGMENT_MIN_BYTES);
     const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
     if (id < 0) return false;
     void *address = shmat(id, nullptr, 0);
-    if (address == reinterpret_cast<void *>(-1)) {
-        shmctl(id, IPC_RMID, nullptr);
-        return false;
-    }
+    // Marked for removal at once, it goes with the last detach, whoever ends
+    // first and however; Linux still lets the server attach it until then.
+    shmctl(id, IPC_RMID, nullptr);
+    if (address == reinterpret_cast<void *>(-1)) return false;
+    // Faulted in here in one go rather than a page at a time while drawing.
+    madvise(address, bytes, MADV_POPULATE_WRITE);
     XShmSegmentInfo info{};
     info.shmid = id;
     info.shmaddr = static_cast<char *>(address);
     info.readOnly = False;
     // Earlier requests' errors still reach the handler they were meant for.
     XSync(display, False);
-    XErrorHandler previous = XSetErrorHandler(IgnoreXError);
-    bool attached = XShmAttach(display, &info) != 0 && SegmentWorks(display, canvas, &info);
-    if (!attached) XShmDetach(display, &info);
-    XSync(display, False);
+    XErrorHandler previous = XSetErrorHandler(CountXError);
+    errorsSeen = 0;
+    XShmAttach(display, &info);
+    bool attached = ServerSeesSegment(display, canvas, &info) && errorsSeen == 0;
+    if (!attached) {
+        XShmDetach(display, &info);
+        XSync(display, False);
+    }
     XSetErrorHandler(previous);
-    // Marked for removal now, it goes away once both sides have detached,
-    // however the program ends.
-    shmctl(id, IPC_RMID, nullptr);
     if (!attached) {
         shmdt(address);
         return false;
     }
-    canvas->image->data = info.shmaddr;
-    canvas->shmAttached = true;
-    canvas->shmId = id;
-    canvas->shmSegment = info.shmseg;
+    storage->image->data = info.shmaddr;
+    storage->shmAttached = true;
+    storage->shmId = id;
+    storage->shmSegment = info.shmseg;
     return true;
 }
 
-void ReleaseStorage(X11Canvas *canvas)
+// The server's side goes in order with the requests; ours needs no reply.
+void ReleaseStorage(Display *display, X11CanvasStorage *storage)
 {
-    if (canvas->image != nullptr) {
-        if (canvas->shmAttached) {
-            XShmSegmentInfo info = SegmentInfo(canvas);
-            XShmDetach(canvas->display, &info);
-            XSync(canvas->display, False);
-            shmdt(canvas->image->data);
+    if (storage->image != nullptr) {
+        if (storage->shmAttached) {
+            XShmSegmentInfo info = SegmentInfo(*storage);
+            XShmDetach(display, &info);
+            XFlush(display);
+            shmdt(storage->image->data);
         } else {
-            std::free(canvas->image->data);
+            std::free(storage->image->data);
         }
-        canvas->image->data = nullptr;
-        XDestroyImage(canvas->image);
+        storage->image->data = nullptr;
+        XDestroyImage(storage->image);
     }
-    std::free(canvas->pixels);
-    canvas->image = nullptr;
-    canvas->pixels = nullptr;
-    canvas->shmAttached = false;
-    canvas->shmId = -1;
-    canvas->shmSegment = 0;
-    canvas->width = 0;
-    canvas->height = 0;
+    std::free(storage->pixels);
+    *storage = X11CanvasStorage{};
+    storage->shmId = -1;
+}
+
+// Storage for a canvas of this size, or false and none.
+bool AllocateStorage(X11Canvas *canvas, int width, int height, X11CanvasStorage *storage)
+{
+    *storage = X11CanvasStorage{};
+    storage->shmId = -1;
+    storage->image = XCreateImage(canvas->display, static_cast<Visual *>(canvas->visual),
+                                  static_cast<unsigned>(canvas->converter.layout.depth), ZPixmap, 0, nullptr,
+                                  static_cast<unsigned>(width), static_cast<unsigned>(height), canvas->scanlinePad, 0);
+    if (storage->image == nullptr) return false;
+    const size_t bytes = static_cast<size_t>(storage->image->bytes_per_line) * static_cast<size_t>(height);
+    if (!(canvas->shmOffered && AttachSegment(canvas, storage, bytes))) {
+        storage->image->data = static_cast<char *>(std::calloc(bytes, 1));
+    }
+    if (!canvas->direct && storage->image->data != nullptr) {
+        storage->pixels = static_cast<uint32_t *>(
+            std::calloc(static_cast<size_t>(width) * static_cast<size_t>(height), sizeof(uint32_t)));
+    }
+    if (storage->image->data == nullptr || (!canvas->direct && storage->pixels == nullptr)) {
+        ReleaseStorage(canvas->display, storage);
+        return false;
+    }
+    storage->width = width;
+    storage->height = height;
+    return true;
 }
 
 }  // namespace
 
+const char *X11NoUsableVisualText()
+{
+    return NO_USABLE_VISUAL;
+}
+
+bool FindX11CanvasVisual(Display *display, int screen, void **visual, int *depth)
+{
+    X11PixelLayout layout{};
+    int pad = 0;
+    Visual *own = DefaultVisual(display, screen);
+    if (UsableLayout(display, own, DefaultDepth(display, screen), &layout, &pad)) {
+        *visual = own;
+        *depth = DefaultDepth(display, screen);
+        return true;
+    }
+    for (int wanted : VISUAL_DEPTHS) {
+        XVisualInfo match{};
+        if (XMatchVisualInfo(display, screen, wanted, TrueColor, &match) == 0) continue;
+        if (!UsableLayout(display, match.visual, wanted, &layout, &pad)) continue;
+        *visual = match.visual;
+        *depth = wanted;
+        return true;
+    }
+    return false;
+}
+
 bool OpenX11Canvas(X11Canvas *canvas, Display *display, Window window, const char **failure)
 {
     *canvas = X11Canvas{};
-    canvas->shmId = -1;
+    canvas->storage.shmId = -1;
+    canvas->retired.shmId = -1;
     XWindowAttributes attributes{};
     if (display == nullptr || window == 0 || XGetWindowAttributes(display, window, &attributes) == 0 ||
         attributes.visual == nullptr) {
         *failure = NO_WINDOW;
         return false;
     }
-    const Visual *visual = attributes.visual;
     X11PixelLayout layout{};
-    layout.depth = attributes.depth;
-    layout.msbFirst = ImageByteOrder(display) == MSBFirst;
     int scanlinePad = 0;
-    const bool masksFit = visual->red_mask <= 0xffffffffu && visual->green_mask <= 0xffffffffu &&
-                          visual->blue_mask <= 0xffffffffu;
-    if (visual->c_class != TrueColor || !masksFit ||
-        !FindPixmapFormat(display, attributes.depth, &layout.bitsPerPixel, &scanlinePad)) {
-        *failure = NO_USABLE_VISUAL;
-        return false;
-    }
-    layout.redMask = static_cast<uint32_t>(visual->red_mask);
-    layout.greenMask = static_cast<uint32_t>(visual->green_mask);
-    layout.blueMask = static_cast<uint32_t>(visual->blue_mask);
-    if (!IsUsableX11PixelLayout(layout)) {
+    if (!UsableLayout(display, attributes.visual, attributes.depth, &layout, &scanlinePad)) {
         *failure = NO_USABLE_VISUAL;
         return false;
     }
@@ -186,54 +283,49 @@ bool OpenX11Canvas(X11Canvas *canvas, Display *display, Window window, const cha
 
 bool ResizeX11Canvas(X11Canvas *canvas, int width, int height)
 {
-    if (canvas->image != nullptr && width == canvas->width && height == canvas->height) return true;
-    ReleaseStorage(canvas);
+    const X11CanvasStorage &now = canvas->storage;
+    if (now.image != nullptr && width == now.width && height == now.height) return true;
     if (canvas->display == nullptr || width < 1 || height < 1 || width > MAX_SIDE || height > MAX_SIDE) return false;
-    canvas->image = XCreateImage(canvas->display, static_cast<Visual *>(canvas->visual),
-                                 static_cast<unsigned>(canvas->converter.layout.depth), ZPixmap, 0, nullptr,
-                                 static_cast<unsigned>(width), static_cast<unsigned>(height), canvas->scanlinePad, 0);
-    if (canvas->image == nullptr) return false;
-    const size_t bytes = static_cast<size_t>(canvas->image->bytes_per_line) * static_cast<size_t>(height);
-    if (!(canvas->shmOffered && AttachSegment(canvas, bytes))) {
-        canvas->image->data = static_cast<char *>(std::calloc(bytes, 1));
-    }
-    if (!canvas->direct && canvas->image->data != nullptr) {
-        canvas->pixels = static_cast<uint32_t *>(
-            std::calloc(static_cast<size_t>(width) * static_cast<size_t>(height), sizeof(uint32_t)));
-    }
-    if (canvas->image->data == nullptr || (!canvas->direct && canvas->pixels == nullptr)) {
-        ReleaseStorage(canvas);
-        return false;
-    }
-    canvas->width = width;
-    canvas->height = height;
+    // Only one size is kept aside: a second resize before a present gives the first back.
+    ReleaseRetiredX11Storage(canvas);
+    X11CanvasStorage fresh;
+    if (!AllocateStorage(canvas, width, height, &fresh)) return false;
+    canvas->retired = canvas->storage;
+    canvas->storage = fresh;
     return true;
+}
+
+void ReleaseRetiredX11Storage(X11Canvas *canvas)
+{
+    if (canvas->retired.image != nullptr) ReleaseStorage(canvas->display, &canvas->retired);
 }
 
 PixelCanvas X11CanvasPixels(const X11Canvas *canvas)
 {
-    if (canvas->image == nullptr) return PixelCanvas{nullptr, 0, 0, 0};
+    const X11CanvasStorage &storage = canvas->storage;
+    if (storage.image == nullptr) return PixelCanvas{nullptr, 0, 0, 0};
     if (canvas->direct) {
-        return PixelCanvas{reinterpret_cast<uint32_t *>(canvas->image->data), canvas->width, canvas->height,
-                           canvas->image->bytes_per_line / 4};
+        return PixelCanvas{reinterpret_cast<uint32_t *>(storage.image->data), storage.width, storage.height,
+                           storage.image->bytes_per_line / 4};
     }
-    return PixelCanvas{canvas->pixels, canvas->width, canvas->height, canvas->width};
+    return PixelCanvas{storage.pixels, storage.width, storage.height, storage.width};
 }
 
 bool PresentX11Canvas(X11Canvas *canvas, int x, int y, int width, int height)
 {
-    if (canvas->image == nullptr) return false;
+    X11CanvasStorage &storage = canvas->storage;
+    if (storage.image == nullptr) return false;
     // In 64 bits, so that no box overflows on its way to the clip.
     const int left = std::max(x, 0);
     const int top = std::max(y, 0);
-    const int right = static_cast<int>(std::min<int64_t>(int64_t{x} + std::max(width, 0), canvas->width));
-    const int bottom = static_cast<int>(std::min<int64_t>(int64_t{y} + std::max(height, 0), canvas->height));
+    const int right = static_cast<int>(std::min<int64_t>(int64_t{x} + std::max(width, 0), storage.width));
+    const int bottom = static_cast<int>(std::min<int64_t>(int64_t{y} + std::max(height, 0), storage.height));
     if (left >= right || top >= bottom) return true;
-    XImage *image = canvas->image;
+    XImage *image = storage.image;
     if (!canvas->direct) {
         const int bytesPerPixel = canvas->converter.layout.bitsPerPixel / 8;
         for (int row = top; row < bottom; ++row) {
-            const uint32_t *source = canvas->pixels + static_cast<size_t>(row) * static_cast<size_t>(canvas->width);
+            const uint32_t *source = storage.pixels + static_cast<size_t>(row) * static_cast<size_t>(storage.width);
             uint8_t *destination = reinterpret_cast<uint8_t *>(image->data) +
                                    static_cast<size_t>(row) * static_cast<size_t>(image->bytes_per_line);
             ConvertX11PixelRow(canvas->converter, source + left, right - left, destination + left * bytesPerPixel);
@@ -241,8 +333,8 @@ bool PresentX11Canvas(X11Canvas *canvas, int x, int y, int width, int height)
     }
     const unsigned boxWidth = static_cast<unsigned>(right - left);
     const unsigned boxHeight = static_cast<unsigned>(bottom - top);
-    if (canvas->shmAttached) {
-        XShmSegmentInfo info = SegmentInfo(canvas);
+    if (storage.shmAttached) {
+        XShmSegmentInfo info = SegmentInfo(storage);
         image->obdata = reinterpret_cast<char *>(&info);
         XShmPutImage(canvas->display, canvas->window, canvas->gc, image, left, top, left, top, boxWidth, boxHeight,
                      False);
@@ -256,8 +348,10 @@ bool PresentX11Canvas(X11Canvas *canvas, int x, int y, int width, int height)
 
 void CloseX11Canvas(X11Canvas *canvas)
 {
-    ReleaseStorage(canvas);
+    ReleaseRetiredX11Storage(canvas);
+    if (canvas->storage.image != nullptr) ReleaseStorage(canvas->display, &canvas->storage);
     if (canvas->gc != nullptr) XFreeGC(canvas->display, canvas->gc);
     *canvas = X11Canvas{};
-    canvas->shmId = -1;
+    canvas->storage.shmId = -1;
+    canvas->retired.shmId = -1;
 }

@@ -6,8 +6,13 @@
  * the server offers shared memory (MIT-SHM) the image lives in a segment the
  * server reads directly; otherwise it travels in the request. Where the
  * window's visual takes the canvas's pixels as they are, the canvas is the
- * image itself; any other TrueColor visual of depth 16, 24 or 32 gets the
+ * image itself; any other TrueColor visual of depth 15, 16, 24, 30 or 32 gets the
  * presented box converted into its own layout.
+ *
+ * A shared segment is marked for removal as soon as it is attached here, so
+ * it goes with the last detach however the program or the server ends; and
+ * it is used only once the server has shown that it sees this very segment
+ * (a marker written here and read back through the server).
  *
  * Xlib stays out of this header (its macros None, Bool and Status clash with
  * raylib's names); its types appear as opaque handles.
@@ -24,6 +29,16 @@ struct _XDisplay;
 struct _XGC;
 struct _XImage;
 
+// One size's pixel storage.
+struct X11CanvasStorage {
+    _XImage *image;           // the pixels in the visual's layout; null: no storage
+    bool shmAttached;         // the image lives in a segment the server has attached
+    int shmId;
+    unsigned long shmSegment; // ShmSeg
+    uint32_t *pixels;         // the canvas when it is not the image itself
+    int width, height;
+};
+
 struct X11Canvas {
     _XDisplay *display;
     unsigned long window;     // Window
@@ -33,21 +48,30 @@ struct X11Canvas {
     bool direct;              // the image takes the canvas's pixels as they are
     bool shmOffered;          // the server has MIT-SHM
     int scanlinePad;          // bits a row of the image is padded to
-    int width, height;        // 0 x 0 until the first resize, and after a failed one
-    _XImage *image;           // the pixels in the visual's layout
-    bool shmAttached;         // the image lives in a segment the server has attached
-    int shmId;
-    unsigned long shmSegment; // ShmSeg
-    uint32_t *pixels;         // the canvas when it is not the image itself
+    X11CanvasStorage storage; // what the renderer draws into; 0 x 0 before the first resize
+    X11CanvasStorage retired; // the storage of the size before, until ReleaseRetiredX11Storage
 };
 
+// The visual a window for the canvas should have on the screen: the screen's
+// own when it is usable, else another TrueColor visual of a usable depth.
+// False when the screen has none.
+bool FindX11CanvasVisual(_XDisplay *display, int screen, void **visual, int *depth);
+
+// The reason given when a display has no usable visual.
+const char *X11NoUsableVisualText();
+
 // Opens the canvas for the window's own visual. False, with the reason in
-// *failure, when the visual is not TrueColor of depth 16, 24 or 32.
+// *failure, when the visual is not TrueColor of depth 15, 16, 24, 30 or 32.
 bool OpenX11Canvas(X11Canvas *canvas, _XDisplay *display, unsigned long window, const char **failure);
 
-// New pixel storage for a window of this size, the old given back first. The
-// pixels start as zeros. False (and no storage) when the memory cannot be had.
+// New pixel storage for a window of this size; its pixels start as zeros.
+// The storage before is kept aside until ReleaseRetiredX11Storage (so it can
+// go after the new size's first frame is shown). False when the memory cannot
+// be had: then the storage before stays as it was, to be drawn in still.
 bool ResizeX11Canvas(X11Canvas *canvas, int width, int height);
+
+// Gives back the storage that a resize put aside, if any.
+void ReleaseRetiredX11Storage(X11Canvas *canvas);
 
 // Where the renderer draws: null pixels while there is no storage.
 PixelCanvas X11CanvasPixels(const X11Canvas *canvas);

@@ -44,7 +44,9 @@ bool MachineIsMsbFirst()
 
 bool IsUsableX11PixelLayout(const X11PixelLayout &layout)
 {
-    if (layout.depth != 16 && layout.depth != 24 && layout.depth != 32) return false;
+    if (layout.depth != 15 && layout.depth != 16 && layout.depth != 24 && layout.depth != 30 && layout.depth != 32) {
+        return false;
+    }
     if (layout.bitsPerPixel != 16 && layout.bitsPerPixel != 24 && layout.bitsPerPixel != 32) return false;
     if (layout.bitsPerPixel < layout.depth) return false;
     const uint32_t masks[] = {layout.redMask, layout.greenMask, layout.blueMask};

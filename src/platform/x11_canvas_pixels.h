@@ -29,7 +29,7 @@ struct X11PixelConverter {
 };
 
 // Three non-empty, contiguous, disjoint masks inside the depth, a depth of
-// 16, 24 or 32 and a pixel size that holds it.
+// 15, 16, 24, 30 or 32 and a pixel size that holds it.
 bool IsUsableX11PixelLayout(const X11PixelLayout &layout);
 
 // 32 bits a pixel, the canvas's masks and the machine's byte order.

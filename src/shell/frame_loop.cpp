@@ -43,6 +43,23 @@ void RunFrame(CalculatorState *state)
     EndDrawing();
 }
 
+namespace {
+
+// A failure the window met, told on stderr as one line.
+bool TellWindowProblem()
+{
+#ifdef CALC_LAYER_EXTENSIONS
+    const char *problem = TakeWindowProblem();
+    if (problem == nullptr) return false;
+    std::fprintf(stderr, "Calculator: %s\n", problem);
+    return true;
+#else
+    return false;
+#endif
+}
+
+}  // namespace
+
 int RunCalculator()
 {
     CalculatorState state;
@@ -51,13 +68,17 @@ int RunCalculator()
     InitWindow(state.screenWidth, state.screenHeight, "Calculator");
     // Without a display there is nothing to run in; say so instead of crashing.
     if (!IsWindowReady()) {
+        if (TellWindowProblem()) return 1;
         std::fputs("Calculator: cannot open a window (is a display available?)\n", stderr);
         return 1;
     }
     SetWindowMinSize(100, 160);
     SetTargetFPS(60);
 
-    while (!state.shouldQuit) RunFrame(&state);
+    while (!state.shouldQuit) {
+        RunFrame(&state);
+        TellWindowProblem();
+    }
 
     CloseWindow();
     return 0;

@@ -33,8 +33,11 @@ TEST(CanvasPixels, WhichLayoutsAreUsable)
         {"depth 16, 565", {16, 16, false, 0xf800, 0x7e0, 0x1f}, true},
         {"depth 16, 555 and a spare bit", {16, 16, false, 0x7c00, 0x3e0, 0x1f}, true},
         {"depth 8", {8, 8, false, 0xe0, 0x1c, 0x3}, false},
-        {"depth 15", {15, 16, false, 0x7c00, 0x3e0, 0x1f}, false},
-        {"depth 30", {30, 32, false, 0x3ff00000, 0xffc00, 0x3ff}, false},
+        {"depth 15, 555", {15, 16, false, 0x7c00, 0x3e0, 0x1f}, true},
+        {"depth 30, 10 bits a channel", {30, 32, false, 0x3ff00000, 0xffc00, 0x3ff}, true},
+        {"depth 15, a mask past the depth", {15, 16, false, 0xf800, 0x7e0, 0x1f}, false},
+        {"depth 30, a mask past the depth", {30, 32, false, 0xffc00000, 0x3ff000, 0xfff}, false},
+        {"depth 30 in 24 bits", {30, 24, false, 0x3ff00000, 0xffc00, 0x3ff}, false},
         {"depth 24 in 16 bits", {24, 16, false, 0xff0000, 0xff00, 0xff}, false},
         {"a mask past the depth", {16, 32, false, 0xff0000, 0xff00, 0xff}, false},
         {"overlapping masks", {24, 32, false, 0xff0000, 0xff00, 0x1ff}, false},
@@ -91,7 +94,9 @@ TEST(CanvasPixels, AlphaBitsOfA32BitVisualAreOpaque)
 
 // Three canvas pixels, 0xff123456, 0xff0000ff and 0xfffffffe, in each layout.
 // In 565: 0x12 -> 2, 0x34 -> 13, 0x56 -> 10 gives 0x11aa; blue alone 0x001f;
-// 0xfe rounds up to the top of its channel, so white is 0xffff.
+// 0xfe rounds up to the top of its channel, so white is 0xffff. In 555 the
+// spare top bit stays clear (0x08ca); in 10 bits a channel 0x12, 0x34, 0x56
+// are 72, 209, 345 and 0xfe is 1019, the two bits above the depth clear.
 TEST(CanvasPixels, RowsAreStoredInThePixelSizeAndByteOrder)
 {
     struct Case {
@@ -115,6 +120,10 @@ TEST(CanvasPixels, RowsAreStoredInThePixelSizeAndByteOrder)
         {"565, lsb", {16, 16, false, 0xf800, 0x7e0, 0x1f}, {0xaa, 0x11, 0x1f, 0x00, 0xff, 0xff}},
         {"565, msb", {16, 16, true, 0xf800, 0x7e0, 0x1f}, {0x11, 0xaa, 0x00, 0x1f, 0xff, 0xff}},
         {"bgr 565, lsb", {16, 16, false, 0x1f, 0x7e0, 0xf800}, {0xa2, 0x51, 0x00, 0xf8, 0xff, 0xff}},
+        {"555 depth 15, lsb", {15, 16, false, 0x7c00, 0x3e0, 0x1f}, {0xca, 0x08, 0x1f, 0x00, 0xff, 0x7f}},
+        {"555 depth 15, msb", {15, 16, true, 0x7c00, 0x3e0, 0x1f}, {0x08, 0xca, 0x00, 0x1f, 0x7f, 0xff}},
+        {"2-10-10-10 depth 30, lsb", {30, 32, false, 0x3ff00000, 0xffc00, 0x3ff},
+         {0x59, 0x45, 0x83, 0x04, 0xff, 0x03, 0x00, 0x00, 0xfb, 0xff, 0xff, 0x3f}},
     };
     const uint32_t row[] = {0xff123456, 0xff0000ff, 0xfffffffe};
     for (const Case &c : cases) {

@@ -1,25 +1,26 @@
 /*
- * Canvas probe: a GLFW window without OpenGL whose pixels come from the X11
- * canvas, for the presenting tests.
+ * Canvas probe: a plain Xlib window whose pixels come from the X11 canvas,
+ * for the presenting tests.
  *
- * It opens the window hidden, opens the canvas on it, fills the pattern of
- * canvas_pattern.h, shows the window and presents the whole of it. Each N key
- * presents the next box: the box is filled with its colour and everything
- * else with the decoy colour, only the box is presented, and the rest is put
- * back. A resize or an expose presents everything again. The window's icon is
- * set before it is shown. It ends on the close button.
+ * It creates the window unmapped, opens the canvas on it, fills the pattern
+ * of canvas_pattern.h, maps the window and presents the whole of it. Each N
+ * key presents the next box: the box is filled with its colour and
+ * everything else with the decoy colour, only the box is presented, and the
+ * rest is put back. A resize or an expose presents everything again. The
+ * window's icon is set before it is mapped. It ends on the close button.
  *
  * stderr gets "canvas probe: <reason>" and the status is 1 when the window
  * or the canvas cannot be opened; otherwise one line "shm <0|1> direct <0|1>"
  * says how it presents, and "box <n>" follows each box present.
  */
 #include "canvas_pattern.h"
-#include "window_icon.h"
 #include "x11_canvas.h"
 
-#define GLFW_EXPOSE_NATIVE_X11
-#include <GLFW/glfw3.h>
-#include <GLFW/glfw3native.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include "x11_window_properties.h"
 
 #include <cstdio>
 
@@ -27,11 +28,14 @@ namespace {
 
 constexpr int START_WIDTH = 320;
 constexpr int START_HEIGHT = 200;
-constexpr int MAX_ICON_IMAGES = 8;
 
 struct Probe {
+    Display *display;
+    Window window;
+    X11Atoms atoms;
     X11Canvas canvas;
     int boxesShown;
+    bool open;
 };
 
 // The canvas as it should be on the screen.
@@ -55,6 +59,7 @@ void PresentAll(Probe *probe)
 {
     const PixelCanvas pixels = X11CanvasPixels(&probe->canvas);
     PresentX11Canvas(&probe->canvas, 0, 0, pixels.width, pixels.height);
+    ReleaseRetiredX11Storage(&probe->canvas);
 }
 
 void PresentNextBox(Probe *probe)
@@ -69,16 +74,10 @@ void PresentNextBox(Probe *probe)
     std::fprintf(stderr, "box %d\n", probe->boxesShown);
 }
 
-void OnKey(GLFWwindow *window, int key, int, int action, int)
+void OnResize(Probe *probe, int width, int height)
 {
-    if (key == GLFW_KEY_N && action == GLFW_PRESS) {
-        PresentNextBox(static_cast<Probe *>(glfwGetWindowUserPointer(window)));
-    }
-}
-
-void OnFramebufferSize(GLFWwindow *window, int width, int height)
-{
-    Probe *probe = static_cast<Probe *>(glfwGetWindowUserPointer(window));
+    const PixelCanvas now = X11CanvasPixels(&probe->canvas);
+    if (now.width == width && now.height == height) return;
     if (!ResizeX11Canvas(&probe->canvas, width, height)) {
         std::fprintf(stderr, "canvas probe: no canvas of %d x %d\n", width, height);
         return;
@@ -87,26 +86,27 @@ void OnFramebufferSize(GLFWwindow *window, int width, int height)
     PresentAll(probe);
 }
 
-void OnRefresh(GLFWwindow *window)
+void HandleEvent(Probe *probe, XEvent *event)
 {
-    PresentAll(static_cast<Probe *>(glfwGetWindowUserPointer(window)));
-}
-
-void SetIcon(GLFWwindow *window)
-{
-    GLFWimage images[MAX_ICON_IMAGES];
-    int count = 0;
-    for (; count < WindowIconCount() && count < MAX_ICON_IMAGES; ++count) {
-        const WindowIconImage icon = WindowIconAt(count);
-        images[count] = GLFWimage{icon.width, icon.height, const_cast<unsigned char *>(icon.rgba)};
+    switch (event->type) {
+    case KeyPress:
+        if (XLookupKeysym(&event->xkey, 0) == XK_n) PresentNextBox(probe);
+        break;
+    case ConfigureNotify: OnResize(probe, event->xconfigure.width, event->xconfigure.height); break;
+    case Expose:
+        if (event->xexpose.count == 0) PresentAll(probe);
+        break;
+    case ClientMessage:
+        if (static_cast<Atom>(event->xclient.data.l[0]) == probe->atoms.wmDeleteWindow) probe->open = false;
+        break;
+    default: break;
     }
-    glfwSetWindowIcon(window, count, images);
 }
 
-int Fail(const char *reason)
+int Fail(Display *display, const char *reason)
 {
     std::fprintf(stderr, "canvas probe: %s\n", reason);
-    glfwTerminate();
+    if (display != nullptr) XCloseDisplay(display);
     return 1;
 }
 
@@ -114,41 +114,42 @@ int Fail(const char *reason)
 
 int main()
 {
-    if (glfwInit() == GLFW_FALSE) return Fail("no display");
-    glfwWindowHint(GLFW_CLIENT_API, GLFW_NO_API);
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
-    GLFWwindow *window = glfwCreateWindow(START_WIDTH, START_HEIGHT, "Canvas probe", nullptr, nullptr);
-    if (window == nullptr) return Fail("no window");
-
     Probe probe{};
+    probe.display = XOpenDisplay(nullptr);
+    if (probe.display == nullptr) return Fail(nullptr, "no display");
+    Display *display = probe.display;
+    if (!InternX11Atoms(display, &probe.atoms)) return Fail(display, "no atoms");
+    XSetWindowAttributes attributes{};
+    attributes.event_mask = KeyPressMask | ExposureMask | StructureNotifyMask;
+    attributes.background_pixmap = None;
+    probe.window = XCreateWindow(display, DefaultRootWindow(display), 0, 0, START_WIDTH, START_HEIGHT, 0,
+                                 CopyFromParent, InputOutput, CopyFromParent, CWEventMask | CWBackPixmap, &attributes);
+    if (probe.window == 0) return Fail(display, "no window");
+    SetX11WindowIdentity(display, probe.window, probe.atoms, "Canvas probe");
+    SetX11SizeHints(display, probe.window, 0, 0, true, START_WIDTH, START_HEIGHT);
+
     const char *failure = nullptr;
-    if (!OpenX11Canvas(&probe.canvas, glfwGetX11Display(), glfwGetX11Window(window), &failure)) {
-        glfwDestroyWindow(window);
-        return Fail(failure);
-    }
-    int width = 0, height = 0;
-    glfwGetFramebufferSize(window, &width, &height);
-    if (!ResizeX11Canvas(&probe.canvas, width, height)) {
+    if (!OpenX11Canvas(&probe.canvas, display, probe.window, &failure)) return Fail(display, failure);
+    if (!ResizeX11Canvas(&probe.canvas, START_WIDTH, START_HEIGHT)) {
         CloseX11Canvas(&probe.canvas);
-        glfwDestroyWindow(window);
-        return Fail("no canvas");
+        return Fail(display, "no canvas");
     }
-    std::fprintf(stderr, "shm %d direct %d\n", probe.canvas.shmAttached ? 1 : 0, probe.canvas.direct ? 1 : 0);
+    std::fprintf(stderr, "shm %d direct %d\n", probe.canvas.storage.shmAttached ? 1 : 0, probe.canvas.direct ? 1 : 0);
     PaintTruth(X11CanvasPixels(&probe.canvas), 0);
 
-    glfwSetWindowUserPointer(window, &probe);
-    glfwSetKeyCallback(window, OnKey);
-    glfwSetFramebufferSizeCallback(window, OnFramebufferSize);
-    glfwSetWindowRefreshCallback(window, OnRefresh);
-    SetIcon(window);
-    glfwShowWindow(window);
+    SetX11WindowIcon(display, probe.window, probe.atoms);
+    XMapWindow(display, probe.window);
     PresentAll(&probe);
 
-    while (glfwWindowShouldClose(window) == GLFW_FALSE) glfwWaitEvents();
+    probe.open = true;
+    while (probe.open) {
+        XEvent event;
+        XNextEvent(display, &event);
+        HandleEvent(&probe, &event);
+    }
 
     CloseX11Canvas(&probe.canvas);
-    glfwDestroyWindow(window);
-    glfwTerminate();
+    XDestroyWindow(display, probe.window);
+    XCloseDisplay(display);
     return 0;
 }

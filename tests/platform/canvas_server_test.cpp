@@ -154,7 +154,7 @@ TEST_F(CanvasServer, ADirectColorVisualIsRefusedWithItsOwnReason)
     X11Canvas canvas{};
     const char *failure = nullptr;
     if (!OpenX11Canvas(&canvas, display, window, &failure) || !ResizeX11Canvas(&canvas, 40, 30)) _exit(3);
-    if (!canvas.shmOffered || canvas.shmAttached) _exit(4);
+    if (!canvas.shmOffered || canvas.storage.shmAttached) _exit(4);
     FillPattern(X11CanvasPixels(&canvas));
     if (!PresentX11Canvas(&canvas, 0, 0, 40, 30)) _exit(5);
     CloseX11Canvas(&canvas);
@@ -198,7 +198,7 @@ TEST_P(CanvasSizes, FromOnePixelToAHugeCanvasAndBack)
     ASSERT_TRUE(OpenX11Canvas(&canvas, server.display, window, &failure)) << failure;
 
     ASSERT_TRUE(ResizeX11Canvas(&canvas, 1, 1));
-    EXPECT_EQ(canvas.shmAttached, shm);
+    EXPECT_EQ(canvas.storage.shmAttached, shm);
     PixelCanvas pixels = X11CanvasPixels(&canvas);
     ASSERT_EQ(pixels.width, 1);
     ASSERT_EQ(pixels.height, 1);
@@ -210,7 +210,7 @@ TEST_P(CanvasSizes, FromOnePixelToAHugeCanvasAndBack)
 
     const long before = ResidentKilobytes();
     ASSERT_TRUE(ResizeX11Canvas(&canvas, 16000, 12000));
-    EXPECT_EQ(canvas.shmAttached, shm);
+    EXPECT_EQ(canvas.storage.shmAttached, shm);
     pixels = X11CanvasPixels(&canvas);
     ASSERT_EQ(pixels.width, 16000);
     ASSERT_EQ(pixels.height, 12000);
@@ -222,14 +222,25 @@ TEST_P(CanvasSizes, FromOnePixelToAHugeCanvasAndBack)
     const long large = ResidentKilobytes();
     EXPECT_GT(large - before, 700 * MEGABYTE) << "16000 x 12000 pixels take 732 MB";
 
-    // No capacity is kept: the large storage goes back as soon as the canvas shrinks.
+    // No capacity is kept: the large storage goes back once the smaller
+    // canvas has been shown, and the smaller one is all that is left.
     ASSERT_TRUE(ResizeX11Canvas(&canvas, 100, 100));
+    FillPattern(X11CanvasPixels(&canvas));
+    EXPECT_TRUE(PresentX11Canvas(&canvas, 0, 0, 100, 100));
+    ReleaseRetiredX11Storage(&canvas);
     EXPECT_LT(ResidentKilobytes() - before, 50 * MEGABYTE);
 
-    // Past what X can describe: refused, with nothing left to draw into.
+    // Past what X can describe: refused, and the canvas before is still
+    // there to draw in and present.
     EXPECT_FALSE(ResizeX11Canvas(&canvas, 40000, 10));
-    EXPECT_EQ(X11CanvasPixels(&canvas).pixels, nullptr);
-    EXPECT_FALSE(PresentX11Canvas(&canvas, 0, 0, 10, 10));
+    pixels = X11CanvasPixels(&canvas);
+    ASSERT_NE(pixels.pixels, nullptr);
+    EXPECT_EQ(pixels.width, 100);
+    EXPECT_EQ(pixels.height, 100);
+    pixels.pixels[0] = 0xff0a0b0c;
+    EXPECT_TRUE(PresentX11Canvas(&canvas, 0, 0, 10, 10));
+    ASSERT_TRUE(xh::GrabRegion(server.display, window, 0, 0, 1, 1, &shown)) << xh::LastError();
+    EXPECT_EQ(xh::PixelAt(shown, 0, 0), (xh::Rgb{0x0a, 0x0b, 0x0c}));
     ASSERT_TRUE(ResizeX11Canvas(&canvas, 320, 200));
     FillPattern(X11CanvasPixels(&canvas));
     EXPECT_TRUE(PresentX11Canvas(&canvas, 0, 0, 320, 200));

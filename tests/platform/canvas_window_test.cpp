@@ -218,7 +218,7 @@ TEST_F(CanvasProbeTest, AnEightBitScreenGivesOneFailureLineAndStatusOne)
     EXPECT_TRUE(status.exited) << "signal " << status.signal;
     EXPECT_EQ(status.code, 1);
     EXPECT_EQ(xh::ChildStderr(child),
-              "canvas probe: the display offers no usable visual (a TrueColor visual of depth 16, 24 or 32 is "
+              "canvas probe: the display offers no usable visual (a TrueColor visual of depth 15, 16, 24, 30 or 32 is "
               "needed)\n");
 }
 

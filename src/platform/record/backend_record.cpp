@@ -3,13 +3,14 @@
  *
  * It keeps the call log and the frame's draws, sets the clock and the window
  * size as a test says, and feeds scripted input to the core as events, just
- * as the GLFW backend feeds real ones.
+ * as the X11 backend feeds real ones. Its pixels, when a test keeps them,
+ * come through the window's own present path (frame_present.h).
  */
 #include "raylib_record.h"
 
 #include "backend.h"
 #include "core.h"
-#include "soft_renderer.h"
+#include "frame_present.h"
 
 #include <algorithm>
 #include <iterator>
@@ -93,9 +94,11 @@ struct RecordState {
     int presentCount = 0;
     RecordedPresent lastPresent = {};
     bool keepPixels = false;
+    FramePresenter presenter = {};
     std::vector<uint32_t> pixels;
     int pixelsWidth = 0;
     int pixelsHeight = 0;
+    long canvasPixelLimit = 0;  // 0: none
     RecordedScissor scissor = {false, 0, 0, 0, 0};
     std::vector<DrawCall> draws;
     std::vector<std::string> calls;
@@ -171,6 +174,27 @@ void RecordEffect(const ApiCall &call)
     }
 }
 
+// The canvas storage behind the present path: plain memory, which a test may
+// limit to fail as a window's would when memory runs out.
+bool ResizeRecordPixels(void *owner, int width, int height)
+{
+    RecordState &s = *static_cast<RecordState *>(owner);
+    const long count = static_cast<long>(width) * static_cast<long>(height);
+    if (width < 1 || height < 1 || (s.canvasPixelLimit > 0 && count > s.canvasPixelLimit)) return false;
+    s.pixels.assign(static_cast<size_t>(count), 0);
+    s.pixels.shrink_to_fit();
+    s.pixelsWidth = width;
+    s.pixelsHeight = height;
+    return true;
+}
+
+PixelCanvas RecordPixelCanvas(const void *owner)
+{
+    const RecordState &s = *static_cast<const RecordState *>(owner);
+    if (s.pixels.empty()) return PixelCanvas{nullptr, 0, 0, 0};
+    return PixelCanvas{const_cast<uint32_t *>(s.pixels.data()), s.pixelsWidth, s.pixelsHeight, s.pixelsWidth};
+}
+
 void Deliver(const ScheduledEvent &event)
 {
     switch (event.kind) {
@@ -242,20 +266,17 @@ bool PlatformWaitEvents(double seconds)
 
 void PlatformFrameStarts() {}
 
-// Like the window: a new size gets a fresh black canvas, drawn whole.
+// As the window does it, through the same present path.
 void PlatformPresent(const DrawList &frame, DrawRegion region, bool whole)
 {
     RecordState &s = State();
     s.presentCount += 1;
     s.lastPresent = RecordedPresent{region, whole};
     if (!s.keepPixels) return;
-    if (s.pixelsWidth != frame.viewWidth || s.pixelsHeight != frame.viewHeight) {
-        s.pixelsWidth = frame.viewWidth;
-        s.pixelsHeight = frame.viewHeight;
-        s.pixels.assign(static_cast<size_t>(s.pixelsWidth) * static_cast<size_t>(s.pixelsHeight), 0);
-        region = DrawRegion{0, 0, frame.viewWidth, frame.viewHeight};
+    if (s.presenter.storage.owner == nullptr) {
+        StartFramePresenter(&s.presenter, CanvasStorage{&s, ResizeRecordPixels, RecordPixelCanvas});
     }
-    RasterizeDrawList(frame, CoreGlyphAtlas(), RecordPixels(), region);
+    DrawFrameForPresent(&s.presenter, frame, region, whole);
 }
 
 void PlatformTraceCall(const ApiCall &call)
@@ -439,4 +460,9 @@ PixelCanvas RecordPixels()
 {
     RecordState &s = State();
     return PixelCanvas{s.pixels.data(), s.pixelsWidth, s.pixelsHeight, s.pixelsWidth};
+}
+
+void RecordLimitCanvasPixels(long maxPixels)
+{
+    State().canvasPixelLimit = maxPixels;
 }

@@ -83,12 +83,15 @@ int RecordPresentCount();
 RecordedPresent RecordLastPresent();
 const DrawList &RecordPresentedDrawList();
 
-// Pixels as the window would show them: when kept, every present is drawn
-// by the software renderer into a canvas of the frame's size, the changed box
-// only, exactly as the GLFW backend draws into the window. Off by default
-// (tests of huge windows would need the memory).
+// Pixels as the window would show them: when kept, every present goes
+// through the window's own present path (frame_present.h) into a canvas of
+// the frame's size, the changed box only. Off by default (tests of huge
+// windows would need the memory).
 void RecordKeepPixels(bool keep);
 PixelCanvas RecordPixels();
+// A canvas of more pixels than this cannot be had, as when memory runs out
+// (0, the default: no limit).
+void RecordLimitCanvasPixels(long maxPixels);
 
 // A running clock: while the core waits for the next frame, time moves on to
 // the frame deadline or to the next scheduled event, which then arrives.

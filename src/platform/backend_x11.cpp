@@ -1,0 +1,423 @@
+/*
+ * The X11 backend: a real window on Xlib, drawn by the CPU.
+ *
+ * One connection, ours: the window and its properties, the keyboard through
+ * XKB (auto-repeat told apart from presses) and the input method, the
+ * pointer, focus, exposes, resizes and the close button, each handed to the
+ * core as it comes. The frame wait sleeps in ppoll() on the connection (the
+ * descriptor set leaves room for others). Pointer motion comes as hints: one
+ * event until the pointer is read again as the next frame starts, so a moving
+ * pointer costs one wake-up a frame. Frames reach the window's pixels through
+ * the present path shared with the recording backend and go to the screen
+ * through the X11 canvas (shared memory where the server has it). The window
+ * is mapped with its first frame; the icon and the input method, which that
+ * frame needs neither of, come after it. No OpenGL library is loaded.
+ */
+#include "backend.h"
+#include "core.h"
+#include "frame_present.h"
+#include "x11_canvas.h"
+#include "x11_keys.h"
+#include "x11_pointer_shape.h"
+#include "x11_selection.h"
+#include "x11_window_fit.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <poll.h>
+
+#include "x11_text_input.h"
+#include "x11_window_properties.h"
+
+#include <clocale>
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+constexpr int KEYCODE_COUNT = 256;
+// The descriptors the frame wait sleeps on: the X connection first.
+constexpr int WAIT_X_CONNECTION = 0;
+constexpr int WAIT_SLOTS = 4;
+
+constexpr long EVENT_MASK = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
+                            PointerMotionMask | PointerMotionHintMask | EnterWindowMask | ExposureMask |
+                            StructureNotifyMask | FocusChangeMask;
+
+struct X11Backend {
+    Display *display;
+    Window window;
+    X11Atoms atoms;
+    bool resizable;
+    int minWidth, minHeight;
+    int width, height;        // as the server last told
+    bool mapped;
+    bool detectableRepeat;    // XKB reports a held key as presses without releases
+    bool keyDown[KEYCODE_COUNT];
+    bool pointerHinted;       // a motion hint came: the pointer is read as the frame starts
+    timespec start;
+    X11Canvas canvas;
+    FramePresenter presenter;
+    X11TextInput text;
+    pollfd wait[WAIT_SLOTS];
+    int waitCount;
+};
+
+X11Backend backend;
+
+void Info(const char *what)
+{
+    std::printf("INFO: %s\n", what);
+    std::fflush(stdout);
+}
+
+//----------------------------------------------------------------------------------
+// The canvas storage behind the present path
+//----------------------------------------------------------------------------------
+bool ResizeCanvas(void *owner, int width, int height)
+{
+    return ResizeX11Canvas(static_cast<X11Canvas *>(owner), width, height);
+}
+
+PixelCanvas CanvasPixels(const void *owner)
+{
+    return X11CanvasPixels(static_cast<const X11Canvas *>(owner));
+}
+
+void TellCanvasProblem(int width, int height)
+{
+    char text[160];
+    std::snprintf(text, sizeof text, "not enough memory for a window of %d x %d pixels", width, height);
+    CoreWindowProblem(text);
+}
+
+//----------------------------------------------------------------------------------
+// Events
+//----------------------------------------------------------------------------------
+int KeyOf(XKeyEvent *event)
+{
+    const KeyCode code = static_cast<KeyCode>(event->keycode);
+    const KeySym unshifted = XkbKeycodeToKeysym(backend.display, code, 0, 0);
+    const KeySym numLockLevel = XkbKeycodeToKeysym(backend.display, code, 0, 1);
+    return RaylibKeyFromKeysym(unshifted, numLockLevel);
+}
+
+// Without detectable auto-repeat a repeat comes as a release and a press of
+// the same time: the release is then no release.
+bool IsRepeatRelease(XKeyEvent *release)
+{
+    if (backend.detectableRepeat || XEventsQueued(backend.display, QueuedAfterReading) == 0) return false;
+    XEvent next;
+    XPeekEvent(backend.display, &next);
+    return next.type == KeyPress && next.xkey.keycode == release->keycode && next.xkey.time == release->time;
+}
+
+void OnKeyPress(XKeyEvent *event, bool filtered)
+{
+    const unsigned code = event->keycode;
+    if (code > 0 && code < KEYCODE_COUNT) {
+        const int key = KeyOf(event);
+        const bool held = backend.keyDown[code];
+        backend.keyDown[code] = true;
+        if (key > 0) CoreKeyEvent(key, held ? CORE_KEY_REPEAT : CORE_KEY_PRESS);
+    }
+    unsigned int typed[X11_MAX_TYPED];
+    const int count = X11TypedCodepoints(&backend.text, event, filtered, typed);
+    for (int i = 0; i < count; ++i) CoreCharEvent(typed[i]);
+}
+
+void OnKeyRelease(XKeyEvent *event)
+{
+    const unsigned code = event->keycode;
+    if (code == 0 || code >= KEYCODE_COUNT || IsRepeatRelease(event)) return;
+    backend.keyDown[code] = false;
+    const int key = KeyOf(event);
+    if (key > 0) CoreKeyEvent(key, CORE_KEY_RELEASE);
+}
+
+// X buttons 1, 3 and 2 are raylib's left, right and middle; 4 to 7 are the
+// wheel; 8 and up the side buttons, raylib's 4 and up.
+int ButtonOf(unsigned int button)
+{
+    switch (button) {
+    case Button1: return 0;
+    case Button2: return 2;
+    case Button3: return 1;
+    default: return button >= 8 ? static_cast<int>(button) - 4 : -1;
+    }
+}
+
+void OnButton(const XButtonEvent &event, bool down)
+{
+    CoreMouseMoveEvent(static_cast<float>(event.x), static_cast<float>(event.y));
+    const int button = ButtonOf(event.button);
+    if (button >= 0) CoreMouseButtonEvent(button, down);
+}
+
+// Keys may go up while another window has the focus: none counts as held.
+void OnFocus(bool focused)
+{
+    for (bool &down : backend.keyDown) down = false;
+    SetX11TextInputFocus(&backend.text, focused);
+}
+
+void OnConfigure(const XConfigureEvent &event)
+{
+    if (event.width == backend.width && event.height == backend.height) return;
+    backend.width = event.width;
+    backend.height = event.height;
+    CoreWindowSizeEvent(event.width, event.height);
+}
+
+void OnClientMessage(XClientMessageEvent *event)
+{
+    if (event->message_type != backend.atoms.wmProtocols || event->format != 32) return;
+    const Atom protocol = static_cast<Atom>(event->data.l[0]);
+    if (protocol == backend.atoms.wmDeleteWindow) {
+        CoreCloseEvent();
+    } else if (protocol == backend.atoms.netWmPing) {
+        // Still alive: the ping goes back to the root window.
+        XEvent reply{};
+        reply.xclient = *event;
+        const Window root = DefaultRootWindow(backend.display);
+        reply.xclient.window = root;
+        XSendEvent(backend.display, root, False, SubstructureNotifyMask | SubstructureRedirectMask, &reply);
+    }
+}
+
+void HandleEvent(XEvent *event)
+{
+    // The input method sees every event first; a key press it takes still
+    // counts as a key, but types nothing itself.
+    const bool filtered = backend.text.context != nullptr && XFilterEvent(event, None) == True;
+    if (X11SelectionEvent(*event)) return;
+    switch (event->type) {
+    case KeyPress: OnKeyPress(&event->xkey, filtered); break;
+    case KeyRelease:
+        if (!filtered) OnKeyRelease(&event->xkey);
+        break;
+    case ButtonPress: OnButton(event->xbutton, true); break;
+    case ButtonRelease: OnButton(event->xbutton, false); break;
+    case MotionNotify:
+        CoreMouseMoveEvent(static_cast<float>(event->xmotion.x), static_cast<float>(event->xmotion.y));
+        backend.pointerHinted = backend.pointerHinted || event->xmotion.is_hint == NotifyHint;
+        break;
+    case EnterNotify:
+        CoreMouseMoveEvent(static_cast<float>(event->xcrossing.x), static_cast<float>(event->xcrossing.y));
+        break;
+    case FocusIn: OnFocus(true); break;
+    case FocusOut: OnFocus(false); break;
+    case Expose:
+        if (event->xexpose.count == 0) CoreRepaintEvent();
+        break;
+    case ConfigureNotify: OnConfigure(event->xconfigure); break;
+    case ClientMessage: OnClientMessage(&event->xclient); break;
+    case MappingNotify:
+        if (event->xmapping.request != MappingPointer) XRefreshKeyboardMapping(&event->xmapping);
+        break;
+    default: break;
+    }
+}
+
+// Every event Xlib has already read, without a system call; true when any came.
+bool TakeQueuedEvents()
+{
+    bool any = false;
+    while (XEventsQueued(backend.display, QueuedAlready) > 0) {
+        XEvent event;
+        XNextEvent(backend.display, &event);
+        HandleEvent(&event);
+        any = true;
+    }
+    return any;
+}
+
+timespec Timeout(double seconds)
+{
+    timespec timeout{};
+    if (seconds <= 0.0) return timeout;
+    timeout.tv_sec = static_cast<time_t>(seconds);
+    timeout.tv_nsec = static_cast<long>((seconds - static_cast<double>(timeout.tv_sec)) * 1e9);
+    if (timeout.tv_nsec > 999999999) timeout.tv_nsec = 999999999;
+    return timeout;
+}
+
+//----------------------------------------------------------------------------------
+// The window
+//----------------------------------------------------------------------------------
+Window CreateWindow(Display *display, Visual *visual, int depth, int width, int height)
+{
+    const int screen = DefaultScreen(display);
+    const Window root = RootWindow(display, screen);
+    XSetWindowAttributes attributes{};
+    unsigned long mask = CWEventMask | CWBackPixmap | CWBorderPixel | CWBitGravity | CWColormap;
+    attributes.event_mask = EVENT_MASK;
+    attributes.background_pixmap = None;  // what shows is ours alone: no flash of a background
+    attributes.border_pixel = 0;
+    attributes.bit_gravity = NorthWestGravity;
+    attributes.colormap = visual == DefaultVisual(display, screen) ? DefaultColormap(display, screen)
+                                                                   : XCreateColormap(display, root, visual, AllocNone);
+    return XCreateWindow(display, root, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), 0, depth,
+                         InputOutput, visual, mask, &attributes);
+}
+
+void CloseAll()
+{
+    if (backend.display == nullptr) return;
+    CloseX11TextInput(&backend.text);
+    CloseX11Canvas(&backend.canvas);
+    X11SelectionDetach();
+    X11PointerShapeDetach();
+    if (backend.window != 0) XDestroyWindow(backend.display, backend.window);
+    XCloseDisplay(backend.display);
+    backend = X11Backend{};
+}
+
+// Fails with the reason told to the core; the display is closed again.
+bool Fail(const char *reason)
+{
+    if (reason != nullptr) CoreWindowProblem(reason);
+    CloseAll();
+    return false;
+}
+
+// What the first frame needs neither of: the icon (a property of 96 kB) and
+// the input method (its Compose table takes milliseconds to read).
+void AfterFirstFrame()
+{
+    SetX11WindowIcon(backend.display, backend.window, backend.atoms);
+    XFlush(backend.display);
+    // Characters in the user's encoding; numbers stay in the C locale's.
+    std::setlocale(LC_CTYPE, "");
+    long wanted = 0;
+    if (OpenX11TextInput(&backend.text, backend.display, backend.window, &wanted)) {
+        XSelectInput(backend.display, backend.window, EVENT_MASK | wanted);
+        SetX11TextInputFocus(&backend.text, backend.text.focused);
+    }
+    XFlush(backend.display);
+}
+
+}  // namespace
+
+bool PlatformOpenWindow(int width, int height, const char *title, unsigned int configFlags)
+{
+    backend = X11Backend{};
+    Display *display = XOpenDisplay(nullptr);
+    if (display == nullptr) return false;
+    backend.display = display;
+    Bool supported = False;
+    XkbSetDetectableAutoRepeat(display, True, &supported);
+    backend.detectableRepeat = supported == True;
+    void *visual = nullptr;
+    int depth = 0;
+    if (!FindX11CanvasVisual(display, DefaultScreen(display), &visual, &depth)) return Fail(X11NoUsableVisualText());
+    if (!InternX11Atoms(display, &backend.atoms)) return Fail(nullptr);
+    // The size asked for, as the screen's scale and room allow.
+    const WindowSize start = X11StartSize(display, WindowSize{width, height}, WindowSize{100, 160});
+    backend.width = start.width < 1 ? 1 : start.width;
+    backend.height = start.height < 1 ? 1 : start.height;
+    backend.resizable = (configFlags & FLAG_WINDOW_RESIZABLE) != 0;
+    backend.window = CreateWindow(display, static_cast<Visual *>(visual), depth, backend.width, backend.height);
+    if (backend.window == 0) return Fail(nullptr);
+    SetX11WindowIdentity(display, backend.window, backend.atoms, title);
+    X11SelectionAttach(display, backend.window);
+    X11PointerShapeAttach(display, backend.window);
+    SetX11SizeHints(display, backend.window, 0, 0, backend.resizable, backend.width, backend.height);
+
+    const char *failure = nullptr;
+    if (!OpenX11Canvas(&backend.canvas, display, backend.window, &failure)) return Fail(failure);
+    StartFramePresenter(&backend.presenter, CanvasStorage{&backend.canvas, ResizeCanvas, CanvasPixels});
+    if (!SizeFramePresenter(&backend.presenter, backend.width, backend.height)) {
+        TellCanvasProblem(backend.width, backend.height);
+        return Fail(nullptr);
+    }
+    backend.wait[WAIT_X_CONNECTION] = pollfd{ConnectionNumber(display), POLLIN, 0};
+    backend.waitCount = 1;
+    clock_gettime(CLOCK_MONOTONIC, &backend.start);
+    CoreWindowSizeEvent(backend.width, backend.height);
+    char line[96];
+    std::snprintf(line, sizeof line, "DISPLAY: Window created: %i x %i", backend.width, backend.height);
+    Info(line);
+    return true;
+}
+
+void PlatformCloseWindow()
+{
+    if (backend.display == nullptr) return;
+    CloseAll();
+    Info("Window closed successfully");
+}
+
+bool PlatformHasWindow()
+{
+    return backend.display != nullptr;
+}
+
+void PlatformSetMinSize(int width, int height)
+{
+    if (backend.display == nullptr) return;
+    backend.minWidth = width;
+    backend.minHeight = height;
+    SetX11SizeHints(backend.display, backend.window, width, height, backend.resizable, backend.width, backend.height);
+}
+
+double PlatformTime()
+{
+    if (backend.display == nullptr) return 0.0;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec - backend.start.tv_sec) +
+           static_cast<double>(now.tv_nsec - backend.start.tv_nsec) * 1e-9;
+}
+
+// A frame that nothing happened in costs one system call: the ppoll itself.
+bool PlatformWaitEvents(double seconds)
+{
+    if (backend.display == nullptr) return false;
+    // Requests that handling events made (a ping's answer, the input method's)
+    // go out before the sleep.
+    if (TakeQueuedEvents()) XFlush(backend.display);
+    X11SelectionTick();
+    const timespec timeout = Timeout(CoreWakeRequested() ? 0.0 : seconds);
+    for (int i = 0; i < backend.waitCount; ++i) backend.wait[i].revents = 0;
+    if (ppoll(backend.wait, static_cast<nfds_t>(backend.waitCount), &timeout, nullptr) <= 0) return true;
+    if (backend.wait[WAIT_X_CONNECTION].revents != 0) {
+        XEventsQueued(backend.display, QueuedAfterReading);
+        if (TakeQueuedEvents()) XFlush(backend.display);
+    }
+    return true;
+}
+
+// The pointer as it is now, which also lets the server send the next hint.
+void PlatformFrameStarts()
+{
+    if (backend.display == nullptr || !backend.pointerHinted) return;
+    backend.pointerHinted = false;
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned int buttons = 0;
+    if (XQueryPointer(backend.display, backend.window, &root, &child, &rootX, &rootY, &x, &y, &buttons) == True) {
+        CoreMouseMoveEvent(static_cast<float>(x), static_cast<float>(y));
+    }
+}
+
+void PlatformPresent(const DrawList &frame, DrawRegion region, bool whole)
+{
+    if (backend.display == nullptr) return;
+    const FrameDrawn drawn = DrawFrameForPresent(&backend.presenter, frame, region, whole);
+    if (drawn.newlyRefused) TellCanvasProblem(frame.viewWidth, frame.viewHeight);
+    if (!drawn.drawn) return;
+    // Mapped only now, so the window appears with this frame rather than blank.
+    const bool first = !backend.mapped;
+    if (first) {
+        XMapWindow(backend.display, backend.window);
+        backend.mapped = true;
+    }
+    PresentX11Canvas(&backend.canvas, drawn.box.x, drawn.box.y, drawn.box.width, drawn.box.height);
+    // The storage of the size before goes only once the new one is on the screen.
+    ReleaseRetiredX11Storage(&backend.canvas);
+    if (first) AfterFirstFrame();
+}
+
+void PlatformTraceCall(const ApiCall &) {}

@@ -1,0 +1,15 @@
+/*
+ * X key symbols as raylib key codes.
+ *
+ * A key is named by the symbol its unshifted level carries in the current
+ * layout (the keypad's by its Num Lock level, so the keypad's 1 is KEY_KP_1
+ * whether Num Lock is on or not). Keys raylib has no code for give 0.
+ */
+#ifndef CALC_X11_KEYS_H
+#define CALC_X11_KEYS_H
+
+// keysym: the unshifted symbol; keypadSymbol: the key's Num Lock level, used
+// when the unshifted symbol is a keypad one.
+int RaylibKeyFromKeysym(unsigned long keysym, unsigned long keypadSymbol);
+
+#endif
