@@ -4,9 +4,10 @@
  *
  * The core (core_*.cpp) implements the raylib API once: input queues, frame
  * clock and pacing, the draw list and its change detection, and the font. It
- * calls these functions, and a backend defines them: backend_glfw.cpp for the
+ * calls these functions, and a backend defines them: backend_x11.cpp for the
  * real window, record/backend_record.cpp for the unit tests. A backend feeds
- * its events to the core through core.h.
+ * its events to the core through core.h, and both draw their pixels through
+ * the one present path (frame_present.h).
  */
 #ifndef CALC_PLATFORM_BACKEND_H
 #define CALC_PLATFORM_BACKEND_H
@@ -53,8 +54,9 @@ struct ApiCall {
 };
 
 // Opens the window at the size (the backend reports a different actual size
-// through CoreWindowSizeEvent); false when it can't, having said why on stderr
-// where the user must know more than "no window".
+// through CoreWindowSizeEvent); false when it can't, having told the core why
+// (CoreWindowProblem) where the user must know more than "no window". It
+// never prints and never exits.
 bool PlatformOpenWindow(int width, int height, const char *title, unsigned int configFlags);
 void PlatformCloseWindow();
 // Whether a frame loop still has a window to run in.

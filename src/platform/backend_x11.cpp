@@ -85,13 +85,6 @@ PixelCanvas CanvasPixels(const void *owner)
     return X11CanvasPixels(static_cast<const X11Canvas *>(owner));
 }
 
-void TellCanvasProblem(int width, int height)
-{
-    char text[160];
-    std::snprintf(text, sizeof text, "not enough memory for a window of %d x %d pixels", width, height);
-    CoreWindowProblem(text);
-}
-
 //----------------------------------------------------------------------------------
 // Events
 //----------------------------------------------------------------------------------
@@ -328,10 +321,7 @@ bool PlatformOpenWindow(int width, int height, const char *title, unsigned int c
     const char *failure = nullptr;
     if (!OpenX11Canvas(&backend.canvas, display, backend.window, &failure)) return Fail(failure);
     StartFramePresenter(&backend.presenter, CanvasStorage{&backend.canvas, ResizeCanvas, CanvasPixels});
-    if (!SizeFramePresenter(&backend.presenter, backend.width, backend.height)) {
-        TellCanvasProblem(backend.width, backend.height);
-        return Fail(nullptr);
-    }
+    if (!SizeFramePresenter(&backend.presenter, backend.width, backend.height)) return Fail(nullptr);
     backend.wait[WAIT_X_CONNECTION] = pollfd{ConnectionNumber(display), POLLIN, 0};
     backend.waitCount = 1;
     clock_gettime(CLOCK_MONOTONIC, &backend.start);
@@ -406,7 +396,6 @@ void PlatformPresent(const DrawList &frame, DrawRegion region, bool whole)
 {
     if (backend.display == nullptr) return;
     const FrameDrawn drawn = DrawFrameForPresent(&backend.presenter, frame, region, whole);
-    if (drawn.newlyRefused) TellCanvasProblem(frame.viewWidth, frame.viewHeight);
     if (!drawn.drawn) return;
     // Mapped only now, so the window appears with this frame rather than blank.
     const bool first = !backend.mapped;

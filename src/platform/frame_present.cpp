@@ -7,8 +7,16 @@
 #include "soft_renderer.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
+
+void TellRefusedSize(int width, int height)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, "not enough memory for a window of %d x %d pixels", width, height);
+    CoreWindowProblem(text);
+}
 
 // The region cut to the canvas.
 DrawRegion CutToCanvas(DrawRegion region, const PixelCanvas &canvas)
@@ -32,7 +40,10 @@ void StartFramePresenter(FramePresenter *presenter, CanvasStorage storage)
 
 bool SizeFramePresenter(FramePresenter *presenter, int width, int height)
 {
-    if (!presenter->storage.resize(presenter->storage.owner, width, height)) return false;
+    if (!presenter->storage.resize(presenter->storage.owner, width, height)) {
+        TellRefusedSize(width, height);
+        return false;
+    }
     presenter->sized = true;
     presenter->fresh = true;
     return true;
@@ -52,6 +63,7 @@ FrameDrawn DrawFrameForPresent(FramePresenter *presenter, const DrawList &frame,
         } else {
             result.newlyRefused = !presenter->refused;
             presenter->refused = true;
+            if (result.newlyRefused) TellRefusedSize(frame.viewWidth, frame.viewHeight);
         }
     }
     if (canvas.pixels == nullptr) return result;

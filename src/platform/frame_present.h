@@ -5,8 +5,9 @@
  * The canvas follows the frame's size; a canvas of a new size starts black
  * and is drawn whole, any other frame only in the box the core says changed.
  * When the storage cannot take a new size, the canvas it has is kept and the
- * frame is drawn into that, cut to it, until a later size fits: the backend
- * hears of it once, on the first frame that did not fit.
+ * frame is drawn into that, cut to it, until a later size fits; the user is
+ * told once (CoreWindowProblem), on the first frame that did not fit. A
+ * start size that does not fit is told as well.
  */
 #ifndef CALC_FRAME_PRESENT_H
 #define CALC_FRAME_PRESENT_H
@@ -40,8 +41,8 @@ struct FrameDrawn {
 
 void StartFramePresenter(FramePresenter *presenter, CanvasStorage storage);
 
-// Sizes the canvas ahead of any frame (a window's start size); false when
-// the storage cannot take it.
+// Sizes the canvas ahead of any frame (a window's start size); false, told,
+// when the storage cannot take it.
 bool SizeFramePresenter(FramePresenter *presenter, int width, int height);
 
 // Sizes the canvas to the frame and draws the region of it (the whole view

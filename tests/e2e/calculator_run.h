@@ -22,8 +22,9 @@ constexpr double START_TIMEOUT_S = 10;  // generous: CI machines may be slow
 constexpr double EXIT_TIMEOUT_S = 10;
 
 // In a sanitizer build, LeakSanitizer would turn the exit status into 1 for
-// the few bytes that the X libraries GLFW loads at run time keep at exit
-// (they are unloaded by then, so they cannot be suppressed by name). Our own code's leaks are the unit tests' concern; every other
+// the few bytes that the X libraries keep at exit from the modules they load
+// at run time, such as the input method's (they are unloaded by then, so
+// they cannot be suppressed by name). Our own code's leaks are the unit tests' concern; every other
 // sanitizer report still fails a scenario through its stderr and status.
 constexpr const char *CHILD_LSAN_OPTIONS = "LSAN_OPTIONS=detect_leaks=0";
 

@@ -2,11 +2,13 @@
  * The calculator as a desktop program: what it loads and writes, and the
  * displays it meets. It draws on the CPU, so no OpenGL, EGL or Mesa library
  * is in the running process and nothing appears under its home folder; it
- * runs on 16- and 24-bit screens, with and without MIT-SHM; on a screen it
- * cannot draw on it says so and ends with status 1; its window carries the
- * icon in five sizes.
+ * runs on 15-, 16-, 24- and 30-bit screens, with and without MIT-SHM; on a
+ * screen it cannot draw on it says so and ends with status 1; a window size
+ * whose pixels it cannot get memory for is told once while it goes on
+ * drawing; its window carries the icon in five sizes.
  */
 #include "calculator_run.h"
+#include "screen_view.h"
 
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
@@ -58,6 +60,10 @@ protected:
     {
         xh::LaunchSpec launch;
         launch.argv = {CALC_CALCULATOR_PATH};
+        if (addressSpaceKb > 0) {
+            launch.argv = {"/bin/sh", "-c", "ulimit -v " + std::to_string(addressSpaceKb) + " && exec \"$0\"",
+                           CALC_CALCULATOR_PATH};
+        }
         launch.display = server.name;
         launch.extraEnv = {e2e::CHILD_LSAN_OPTIONS};
         if (!home.empty()) {
@@ -111,9 +117,21 @@ protected:
         return testing::AssertionSuccess();
     }
 
+    // Waits until the calculator's stderr is the text.
+    bool WaitForStderr(const std::string &text, double timeoutSeconds)
+    {
+        const double end = xh::Now() + timeoutSeconds;
+        while (xh::ChildStderr(run.child) != text) {
+            if (xh::Now() > end) return false;
+            xh::SleepMs(10);
+        }
+        return true;
+    }
+
     xh::XServer server;
     CalculatorRun run;
     std::string home;
+    long addressSpaceKb = 0;  // the child's address-space limit; 0: none
 };
 
 bool IsGraphicsLibrary(const std::string &line)
@@ -156,6 +174,69 @@ TEST_F(DesktopTest, DrawsOnASixteenBitScreen)
     const xh::Rgb background{widen(0, 5), widen(16, 6), widen(90, 5)};
     ASSERT_TRUE(Open(background));
     ASSERT_TRUE(EvaluateAndSeeResult());
+    ASSERT_TRUE(EscapeAndExit());
+}
+
+// A channel level as a screen with `bits` a channel shows it: rounded to the
+// nearest step, read back at 8 bits by truncation.
+uint8_t ShownAt(int level, int bits)
+{
+    const int top = (1 << bits) - 1;
+    const int step = (level * top + 127) / 255;
+    return static_cast<uint8_t>(step * 255 / top);
+}
+
+TEST_F(DesktopTest, DrawsOnFifteenAndThirtyBitScreens)
+{
+    for (int depth : {15, 30}) {
+        SCOPED_TRACE("depth " + std::to_string(depth));
+        ASSERT_TRUE(StartServer(depth));
+        const int bits = depth / 3;
+        const xh::Rgb background{ShownAt(0, bits), ShownAt(16, bits), ShownAt(90, bits)};
+        ASSERT_TRUE(Open(background));
+        ASSERT_TRUE(EvaluateAndSeeResult());
+        ASSERT_TRUE(EscapeAndExit());
+        xh::StopXServer(&server);
+    }
+}
+
+// Under a 32 MB address space a 4000 x 3000 window's 48 MB of pixels cannot
+// be had: the user is told once, the window goes on drawing into the pixels
+// it has (the top left of each new frame), and the next size that fits is
+// drawn whole, with the expression and its result kept.
+TEST_F(DesktopTest, ASizeWithoutMemoryForItsPixelsIsToldOnceAndTheWindowGoesOn)
+{
+    ASSERT_TRUE(StartServer(24));
+    addressSpaceKb = 32 * 1024;
+    ASSERT_TRUE(Open());
+    ASSERT_TRUE(xh::TypeText(server.display, "2+3")) << xh::LastError();
+    auto showsExpression = [](const xh::Image &image) { return !screen::ExpressionLineEmpty(image); };
+    ASSERT_TRUE(xh::WaitForPixels(server.display, run.window, showsExpression, 5)) << xh::LastError();
+    ASSERT_FALSE(xh::RegionIs(run.firstFrame, 0, 0, 1, 800, e2e::START_BACKGROUND)) << "the keypad reaches the left edge";
+
+    ASSERT_TRUE(xh::ResizeWindow(server.display, run.window, 4000, 3000, 5)) << xh::LastError();
+    const std::string told = "Calculator: not enough memory for a window of 4000 x 3000 pixels\n";
+    ASSERT_TRUE(WaitForStderr(told, 5)) << xh::ChildStderr(run.child);
+    // Laid out for 4000 x 3000, the frame's top left is all display panel:
+    // its left column is background where the keypad's cells were before.
+    bool redrawn = false;
+    for (double end = xh::Now() + 5; !redrawn && xh::Now() < end; xh::SleepMs(20)) {
+        xh::Image corner;
+        ASSERT_TRUE(xh::GrabRegion(server.display, run.window, 0, 0, 500, 800, &corner)) << xh::LastError();
+        redrawn = xh::RegionIs(corner, 0, 0, 500, 1, e2e::START_BACKGROUND) &&
+                  xh::RegionIs(corner, 0, 0, 1, 800, e2e::START_BACKGROUND);
+    }
+    EXPECT_TRUE(redrawn) << "nothing drawn after the size that did not fit";
+    ASSERT_TRUE(xh::TapKey(server.display, XK_Return));
+    xh::SleepMs(100);
+
+    ASSERT_TRUE(xh::ResizeWindow(server.display, run.window, 500, 800, 5)) << xh::LastError();
+    auto whole = [](const xh::Image &image) {
+        return image.width == 500 && image.height == 800 && e2e::ShowsBackground(image, e2e::START_BACKGROUND) &&
+               !screen::ExpressionLineEmpty(image) && !screen::ResultLineEmpty(image);
+    };
+    EXPECT_TRUE(xh::WaitForPixels(server.display, run.window, whole, 5)) << xh::LastError();
+    EXPECT_EQ(xh::ChildStderr(run.child), told);
     ASSERT_TRUE(EscapeAndExit());
 }
 

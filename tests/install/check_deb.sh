@@ -1,8 +1,9 @@
 #!/bin/sh
 # cpack -G DEB makes calculator_<version>_<arch>.deb whose control fields are
 # ours and whose Depends names the package of every shared library that its
-# programs load, as dpkg-shlibdeps works them out. The Debian changelog's
-# newest entry is the version being built.
+# programs load, as dpkg-shlibdeps works them out, and nothing of a graphics
+# stack (OpenGL, Mesa, GLFW, LLVM): the window is drawn by the CPU through
+# Xlib. The Debian changelog's newest entry is the version being built.
 # Usage: check_deb.sh BUILD_DIR CONFIG VERSION CHANGELOG
 set -u
 build=$1
@@ -43,6 +44,14 @@ done
 
 # Package names in Depends, without versions or alternatives' bars.
 depends=$(field Depends | tr ',|' '\n\n' | sed 's/(.*)//; s/[[:space:]]//g' | sed '/^$/d')
+
+for package in $depends; do
+    case $package in
+        libgl*|libegl*|libgles*|libopengl*|*mesa*|libglfw*|libllvm*|libdrm*|libgbm*|libvulkan*)
+            echo "Depends names $package, part of a graphics stack the programs do not use: $(field Depends)"
+            status=1 ;;
+    esac
+done
 
 dpkg-deb -x "$deb" "$work/root"
 programs=0

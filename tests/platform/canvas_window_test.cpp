@@ -1,5 +1,5 @@
 /*
- * The X11 canvas in a real GLFW window without OpenGL: the canvas probe runs
+ * The X11 canvas in a real window without OpenGL: the canvas probe runs
  * in private Xvfb servers of 24 and 16 bits, with MIT-SHM and without, and
  * the tests read back every pixel of its window, after its first frame, after
  * each box it presents and after resizes. An 8-bit screen has no usable

@@ -98,7 +98,6 @@ struct RecordState {
     std::vector<uint32_t> pixels;
     int pixelsWidth = 0;
     int pixelsHeight = 0;
-    long canvasPixelLimit = 0;  // 0: none
     RecordedScissor scissor = {false, 0, 0, 0, 0};
     std::vector<DrawCall> draws;
     std::vector<std::string> calls;
@@ -174,13 +173,12 @@ void RecordEffect(const ApiCall &call)
     }
 }
 
-// The canvas storage behind the present path: plain memory, which a test may
-// limit to fail as a window's would when memory runs out.
+// The canvas storage behind the present path: plain memory.
 bool ResizeRecordPixels(void *owner, int width, int height)
 {
     RecordState &s = *static_cast<RecordState *>(owner);
     const long count = static_cast<long>(width) * static_cast<long>(height);
-    if (width < 1 || height < 1 || (s.canvasPixelLimit > 0 && count > s.canvasPixelLimit)) return false;
+    if (width < 1 || height < 1) return false;
     s.pixels.assign(static_cast<size_t>(count), 0);
     s.pixels.shrink_to_fit();
     s.pixelsWidth = width;
@@ -460,9 +458,4 @@ PixelCanvas RecordPixels()
 {
     RecordState &s = State();
     return PixelCanvas{s.pixels.data(), s.pixelsWidth, s.pixelsHeight, s.pixelsWidth};
-}
-
-void RecordLimitCanvasPixels(long maxPixels)
-{
-    State().canvasPixelLimit = maxPixels;
 }

@@ -89,9 +89,6 @@ const DrawList &RecordPresentedDrawList();
 // windows would need the memory).
 void RecordKeepPixels(bool keep);
 PixelCanvas RecordPixels();
-// A canvas of more pixels than this cannot be had, as when memory runs out
-// (0, the default: no limit).
-void RecordLimitCanvasPixels(long maxPixels);
 
 // A running clock: while the core waits for the next frame, time moves on to
 // the frame deadline or to the next scheduled event, which then arrives.
