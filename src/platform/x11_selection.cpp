@@ -33,14 +33,32 @@ struct PendingPaste {
 struct X11Selections {
     Display *display;
     Window window;
+    bool interned;  // the atoms below, asked for on the first copy or paste
     Atom clipboard, targets, utf8String, pasteProperty;
-    Time lastTime;  // the latest server time an event carried
+    Time lastTime;   // the latest server time an event carried
+    Time ownedFrom;  // when we took the selections
     std::string text;
     bool ownsClipboard, ownsPrimary;
     PendingPaste paste;
 };
 
 X11Selections selections;
+
+// One round trip for all four names, and only once a copy or a paste needs
+// them: a run that never copies nor pastes asks for none.
+void InternAtoms()
+{
+    if (selections.interned) return;
+    char *names[] = {const_cast<char *>("CLIPBOARD"), const_cast<char *>("TARGETS"),
+                     const_cast<char *>("UTF8_STRING"), const_cast<char *>("CALC_PASTE")};
+    Atom atoms[4] = {None, None, None, None};
+    XInternAtoms(selections.display, names, 4, False, atoms);
+    selections.clipboard = atoms[0];
+    selections.targets = atoms[1];
+    selections.utf8String = atoms[2];
+    selections.pasteProperty = atoms[3];
+    selections.interned = true;
+}
 
 double Now()
 {
@@ -51,6 +69,7 @@ double Now()
 
 bool Owns(Atom selection)
 {
+    if (!selections.interned) return false;
     if (selection == XA_PRIMARY) return selections.ownsPrimary;
     if (selection == selections.clipboard) return selections.ownsClipboard;
     return false;
@@ -94,7 +113,10 @@ void AnswerRequest(const XSelectionRequestEvent &request)
 {
     // An old client names no property: the target is then the property.
     const Atom property = request.property != None ? request.property : request.target;
-    const bool served = Owns(request.selection) && Serve(request, property);
+    // A request from before we took the selection is for the owner before us.
+    const bool current = request.time == CurrentTime || selections.ownedFrom == CurrentTime ||
+                         request.time >= selections.ownedFrom;
+    const bool served = Owns(request.selection) && current && Serve(request, property);
     XEvent reply{};
     reply.xselection.type = SelectionNotify;
     reply.xselection.display = request.display;
@@ -144,6 +166,7 @@ void TakeAnswer()
 void ReceiveAnswer(const XSelectionEvent &answer)
 {
     PendingPaste &paste = selections.paste;
+    if (!selections.interned) return;
     if (!paste.active || answer.requestor != selections.window || answer.selection != paste.selection ||
         answer.target != paste.target) {
         if (answer.property != None) XDeleteProperty(selections.display, selections.window, answer.property);
@@ -165,10 +188,6 @@ void X11SelectionAttach(Display *display, Window window)
     selections = X11Selections{};
     selections.display = display;
     selections.window = window;
-    selections.clipboard = XInternAtom(display, "CLIPBOARD", False);
-    selections.targets = XInternAtom(display, "TARGETS", False);
-    selections.utf8String = XInternAtom(display, "UTF8_STRING", False);
-    selections.pasteProperty = XInternAtom(display, "CALC_PASTE", False);
 }
 
 void X11SelectionDetach()
@@ -201,8 +220,10 @@ void X11SelectionTick()
 void PlatformOwnSelections(const char *text)
 {
     if (selections.display == nullptr) return;
+    InternAtoms();
     Display *display = selections.display;
     selections.text = text;
+    selections.ownedFrom = selections.lastTime;
     XSetSelectionOwner(display, selections.clipboard, selections.window, selections.lastTime);
     XSetSelectionOwner(display, XA_PRIMARY, selections.window, selections.lastTime);
     selections.ownsClipboard = XGetSelectionOwner(display, selections.clipboard) == selections.window;
@@ -212,6 +233,7 @@ void PlatformOwnSelections(const char *text)
 void PlatformRequestSelection(int selection)
 {
     if (selections.display == nullptr) return;
+    InternAtoms();
     const Atom atom = selection == PASTE_PRIMARY ? XA_PRIMARY : selections.clipboard;
     // Our own text needs no trip through the server.
     if (Owns(atom)) {

@@ -15,9 +15,8 @@ namespace {
 
 // A CARDINAL list of the root window (32-bit items, as longs); null when
 // the property is missing or of another kind. The caller frees it.
-unsigned long *RootCardinals(Display *display, const char *name, unsigned long *count)
+unsigned long *RootCardinals(Display *display, Atom property, unsigned long *count)
 {
-    const Atom property = XInternAtom(display, name, True);
     if (property == None) return nullptr;
     Atom type = None;
     int format = 0;
@@ -57,13 +56,18 @@ WindowSize X11WorkArea(Display *display)
 {
     const int screen = DefaultScreen(display);
     WindowSize area{DisplayWidth(display, screen), DisplayHeight(display, screen)};
+    // Both names in one round trip; a server where no window manager ever
+    // named them has neither property.
+    char *names[] = {const_cast<char *>("_NET_CURRENT_DESKTOP"), const_cast<char *>("_NET_WORKAREA")};
+    Atom atoms[2] = {None, None};
+    XInternAtoms(display, names, 2, True, atoms);
     unsigned long desktop = 0, count = 0;
-    if (unsigned long *current = RootCardinals(display, "_NET_CURRENT_DESKTOP", &count)) {
+    if (unsigned long *current = RootCardinals(display, atoms[0], &count)) {
         if (count >= 1) desktop = current[0];
         XFree(current);
     }
     // Four numbers a desktop: x, y, width, height.
-    if (unsigned long *areas = RootCardinals(display, "_NET_WORKAREA", &count)) {
+    if (unsigned long *areas = RootCardinals(display, atoms[1], &count)) {
         if (desktop < count / 4 && areas[4 * desktop + 2] > 0 && areas[4 * desktop + 3] > 0) {
             area = WindowSize{static_cast<int>(areas[4 * desktop + 2]), static_cast<int>(areas[4 * desktop + 3])};
         }

@@ -1,9 +1,11 @@
 /*
  * Copy and paste with another program, end to end in a private Xvfb, with
  * xclip on the other side: a click on the result copies it to the clipboard
- * and the primary selection; Shift+Insert and a middle click paste; a text
- * that cannot be typed is refused whole; and an owner that never answers
- * costs only that paste, while the calculator goes on drawing and typing.
+ * and the primary selection, offered as UTF8_STRING and STRING; Shift+Insert
+ * and a middle click paste; a text that cannot be typed is refused whole; a
+ * clipboard taken over is let go; an owner without UTF-8 is asked for
+ * Latin-1; and an owner that never answers costs only that paste, while the
+ * calculator goes on drawing and typing.
  */
 #include "screen_view.h"
 
@@ -15,6 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
+
 #include <unistd.h>
 
 namespace {
@@ -64,12 +68,14 @@ protected:
         return testing::AssertionFailure() << selection << " never got the owner asked for";
     }
 
-    // What `xclip -o` prints for the selection.
-    testing::AssertionResult ReadSelection(const char *selection, std::string *text)
+    // What `xclip -o` prints for the selection, in the target asked for.
+    testing::AssertionResult ReadSelection(const char *selection, std::string *text, const char *target = nullptr,
+                                           int *exitCode = nullptr)
     {
         xh::ChildProcess reader;
         xh::LaunchSpec launch;
         launch.argv = {CALC_XCLIP_PATH, "-o", "-selection", selection};
+        if (target != nullptr) launch.argv.insert(launch.argv.end(), {"-t", target});
         launch.display = server.name;
         if (!xh::Launch(launch, &reader)) return testing::AssertionFailure() << xh::LastError();
         xh::ExitStatus status;
@@ -78,6 +84,7 @@ protected:
             return testing::AssertionFailure() << "xclip -o did not end";
         }
         *text = xh::ChildStdout(reader);
+        if (exitCode != nullptr) *exitCode = status.exited ? status.code : -1;
         return testing::AssertionSuccess();
     }
 
@@ -152,6 +159,16 @@ TEST_F(SelectionTest, AClickOnTheResultCopiesItToBothSelections)
     ASSERT_TRUE(ReadSelection("primary", &primary));
     EXPECT_EQ(clipboard, "15");
     EXPECT_EQ(primary, "15");
+    // What we offer, and the same bytes as Latin-1; nothing else.
+    std::string targets, latin1, html;
+    int htmlStatus = 0;
+    ASSERT_TRUE(ReadSelection("clipboard", &targets, "TARGETS"));
+    ASSERT_TRUE(ReadSelection("clipboard", &latin1, "STRING"));
+    ASSERT_TRUE(ReadSelection("clipboard", &html, "text/html", &htmlStatus));
+    EXPECT_EQ(targets, "TARGETS\nUTF8_STRING\nSTRING\n");
+    EXPECT_EQ(latin1, "15");
+    EXPECT_EQ(html, "");
+    EXPECT_NE(htmlStatus, 0) << "a target we do not have is refused";
 
     // An error text is copied as it stands.
     ASSERT_TRUE(screen::ClearAll(server, run));
@@ -197,6 +214,68 @@ TEST_F(SelectionTest, ATextThatCannotBeTypedIsRefusedWhole)
     ASSERT_TRUE(xh::TypeText(server.display, "+1"));
     xh::Image refused = Evaluated();
     EXPECT_TRUE(refused == ResultOf("10")) << "the expression should be 9+1";
+}
+
+// Once another program takes the clipboard, a paste asks that program
+// instead of pasting what we copied.
+TEST_F(SelectionTest, AClipboardTakenOverIsLetGo)
+{
+    ASSERT_TRUE(screen::ClearAll(server, run));
+    ASSERT_TRUE(xh::TypeText(server.display, "12+3"));
+    Evaluated();
+    ASSERT_TRUE(xh::Click(server.display, run.window, screen::WIDTH / 2, RESULT_MIDDLE_Y));
+    ASSERT_TRUE(AwaitOwner("clipboard", run.window));
+    ASSERT_TRUE(screen::ClearAll(server, run));
+    ASSERT_TRUE(OfferWithXclip("clipboard", "9"));
+    ASSERT_TRUE(ShiftInsert());
+    ASSERT_TRUE(AwaitServed());
+    EXPECT_TRUE(Evaluated() == ResultOf("9"));
+}
+
+// An owner with no UTF8_STRING (this test's own window, answering by hand)
+// is asked again for STRING.
+TEST_F(SelectionTest, AnOwnerWithoutUtf8IsAskedForLatin1)
+{
+    Display *display = server.display;
+    const Window latin1Owner = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    const Atom clipboard = SelectionAtom("clipboard");
+    XSetSelectionOwner(display, clipboard, latin1Owner, CurrentTime);
+    XSync(display, False);
+    ASSERT_TRUE(screen::ClearAll(server, run));
+    ASSERT_TRUE(ShiftInsert());
+    std::vector<std::string> asked;
+    const double until = xh::Now() + XCLIP_TIMEOUT_S;
+    bool servedLatin1 = false;
+    while (!servedLatin1 && xh::Now() < until) {
+        XEvent event;
+        if (!XCheckTypedWindowEvent(display, latin1Owner, SelectionRequest, &event)) {
+            xh::SleepMs(2);
+            continue;
+        }
+        const XSelectionRequestEvent &request = event.xselectionrequest;
+        char *name = XGetAtomName(display, request.target);
+        asked.push_back(name);
+        XFree(name);
+        XEvent reply{};
+        reply.xselection.type = SelectionNotify;
+        reply.xselection.requestor = request.requestor;
+        reply.xselection.selection = request.selection;
+        reply.xselection.target = request.target;
+        reply.xselection.time = request.time;
+        reply.xselection.property = None;
+        if (request.target == XA_STRING) {
+            XChangeProperty(display, request.requestor, request.property, XA_STRING, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char *>("8*8"), 3);
+            reply.xselection.property = request.property;
+            servedLatin1 = true;
+        }
+        XSendEvent(display, request.requestor, False, NoEventMask, &reply);
+        XSync(display, False);
+    }
+    XDestroyWindow(display, latin1Owner);
+    XSync(display, False);
+    EXPECT_EQ(asked, (std::vector<std::string>{"UTF8_STRING", "STRING"}));
+    EXPECT_TRUE(Evaluated() == ResultOf("64"));
 }
 
 // An owner that holds the clipboard and never answers: this test's own window.
