@@ -11,6 +11,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/XF86keysym.h>
 #include <X11/keysym.h>
 
 #include <cctype>
@@ -214,6 +215,43 @@ TEST_F(SelectionTest, ATextThatCannotBeTypedIsRefusedWhole)
     ASSERT_TRUE(xh::TypeText(server.display, "+1"));
     xh::Image refused = Evaluated();
     EXPECT_TRUE(refused == ResultOf("10")) << "the expression should be 9+1";
+}
+
+// Keyboards with Copy and Paste keys: two spare key codes of the server are
+// given the two keysyms, as such a keyboard's layout would.
+TEST_F(SelectionTest, TheCopyAndPasteKeys)
+{
+    Display *display = server.display;
+    int minCode = 0, maxCode = 0;
+    XDisplayKeycodes(display, &minCode, &maxCode);
+    int perCode = 0;
+    KeySym *map = XGetKeyboardMapping(display, static_cast<KeyCode>(minCode), maxCode - minCode + 1, &perCode);
+    std::vector<int> spare;
+    for (int code = maxCode; code >= minCode && spare.size() < 2; --code) {
+        if (map[(code - minCode) * perCode] == NoSymbol) spare.push_back(code);
+    }
+    XFree(map);
+    ASSERT_EQ(spare.size(), 2u);
+    KeySym copy[1] = {XF86XK_Copy}, paste[1] = {XF86XK_Paste};
+    XChangeKeyboardMapping(display, spare[0], 1, copy, 1);
+    XChangeKeyboardMapping(display, spare[1], 1, paste, 1);
+    XSync(display, False);
+    xh::SleepMs(100);  // the calculator reads the new mapping
+
+    ASSERT_TRUE(screen::ClearAll(server, run));
+    ASSERT_TRUE(xh::TypeText(server.display, "6*7"));
+    Evaluated();
+    ASSERT_TRUE(xh::TapKey(display, XF86XK_Copy)) << xh::LastError();
+    ASSERT_TRUE(AwaitOwner("clipboard", run.window));
+    std::string copied;
+    ASSERT_TRUE(ReadSelection("clipboard", &copied));
+    EXPECT_EQ(copied, "42");
+
+    ASSERT_TRUE(screen::ClearAll(server, run));
+    ASSERT_TRUE(OfferWithXclip("clipboard", "5+5"));
+    ASSERT_TRUE(xh::TapKey(display, XF86XK_Paste)) << xh::LastError();
+    ASSERT_TRUE(AwaitServed());
+    EXPECT_TRUE(Evaluated() == ResultOf("10"));
 }
 
 // Once another program takes the clipboard, a paste asks that program
