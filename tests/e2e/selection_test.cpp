@@ -4,13 +4,16 @@
  * and the primary selection, offered as UTF8_STRING and STRING; Shift+Insert
  * and a middle click paste; a text that cannot be typed is refused whole; a
  * clipboard taken over is let go; an owner without UTF-8 is asked for
- * Latin-1; and an owner that never answers costs only that paste, while the
- * calculator goes on drawing and typing.
+ * Latin-1; an owner that never answers costs only that paste, while the
+ * calculator goes on drawing and typing; the Copy and Paste keys; and the
+ * pointer's shape, read back through XFIXES.
  */
 #include "screen_view.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/cursorfont.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/XF86keysym.h>
 #include <X11/keysym.h>
 
@@ -215,6 +218,85 @@ TEST_F(SelectionTest, ATextThatCannotBeTypedIsRefusedWhole)
     ASSERT_TRUE(xh::TypeText(server.display, "+1"));
     xh::Image refused = Evaluated();
     EXPECT_TRUE(refused == ResultOf("10")) << "the expression should be 9+1";
+}
+
+// The pointer's image as the server shows it: width, height and pixels.
+std::vector<unsigned long> PointerImage(Display *display)
+{
+    std::vector<unsigned long> image;
+    XFixesCursorImage *cursor = XFixesGetCursorImage(display);
+    if (cursor == nullptr) return image;
+    image = {cursor->width, cursor->height};
+    image.insert(image.end(), cursor->pixels, cursor->pixels + cursor->width * cursor->height);
+    XFree(cursor);
+    return image;
+}
+
+// Waits until the pointer's image differs from `before`.
+std::vector<unsigned long> AwaitPointerChange(Display *display, const std::vector<unsigned long> &before)
+{
+    const double until = xh::Now() + XCLIP_TIMEOUT_S;
+    std::vector<unsigned long> now = PointerImage(display);
+    while (now == before && xh::Now() < until) {
+        xh::SleepMs(5);
+        now = PointerImage(display);
+    }
+    return now;
+}
+
+// The image of a cursor-font glyph, shown by a window of this test's own
+// away from the calculator's.
+std::vector<unsigned long> FontCursorImage(Display *display, unsigned int glyph)
+{
+    const Window probe = XCreateSimpleWindow(display, DefaultRootWindow(display), 1100, 900, 60, 60, 0, 0, 0);
+    const Cursor cursor = XCreateFontCursor(display, glyph);
+    XDefineCursor(display, probe, cursor);
+    XMapWindow(display, probe);
+    XSync(display, False);
+    // The server shows the cursor of the window the pointer moved into as
+    // it takes the motion.
+    xh::MoveMouseOnScreen(display, 1130, 930);
+    XSync(display, False);
+    const std::vector<unsigned long> image = PointerImage(display);
+    XDestroyWindow(display, probe);
+    XFreeCursor(display, cursor);
+    XSync(display, False);
+    return image;
+}
+
+// A hand over a result that a click copies, an I-beam over the expression
+// line, and the window's default elsewhere, including over the result line
+// while it is empty.
+TEST_F(SelectionTest, ThePointerShowsWhereAClickActs)
+{
+    Display *display = server.display;
+    int event = 0, error = 0;
+    ASSERT_TRUE(XFixesQueryExtension(display, &event, &error)) << "no XFIXES";
+    ASSERT_TRUE(screen::ClearAll(server, run));
+    const int keypadY = screen::PANEL_HEIGHT + 100;
+    ASSERT_TRUE(xh::MoveMouse(display, run.window, screen::WIDTH / 2, keypadY));
+    xh::SleepMs(100);
+    const std::vector<unsigned long> arrow = PointerImage(display);
+    ASSERT_FALSE(arrow.empty());
+    ASSERT_TRUE(xh::MoveMouse(display, run.window, screen::WIDTH / 2, EXPRESSION_MIDDLE_Y));
+    const std::vector<unsigned long> ibeam = AwaitPointerChange(display, arrow);
+    EXPECT_NE(ibeam, arrow);
+    EXPECT_EQ(ibeam, FontCursorImage(display, XC_xterm));
+    ASSERT_TRUE(xh::MoveMouse(display, run.window, screen::WIDTH / 2, EXPRESSION_MIDDLE_Y));
+    ASSERT_EQ(AwaitPointerChange(display, arrow), ibeam);
+    // No result yet: the result line is no place to click.
+    ASSERT_TRUE(xh::MoveMouse(display, run.window, screen::WIDTH / 2, RESULT_MIDDLE_Y));
+    EXPECT_EQ(AwaitPointerChange(display, ibeam), arrow);
+
+    ASSERT_TRUE(xh::TypeText(display, "7"));
+    Evaluated();
+    const std::vector<unsigned long> hand = AwaitPointerChange(display, arrow);
+    EXPECT_NE(hand, arrow);
+    EXPECT_EQ(hand, FontCursorImage(display, XC_hand2));
+    ASSERT_TRUE(xh::MoveMouse(display, run.window, screen::WIDTH / 2, RESULT_MIDDLE_Y));
+    ASSERT_EQ(AwaitPointerChange(display, arrow), hand);
+    ASSERT_TRUE(xh::MoveMouse(display, run.window, screen::WIDTH / 2, keypadY));
+    EXPECT_EQ(AwaitPointerChange(display, hand), arrow);
 }
 
 // Keyboards with Copy and Paste keys: two spare key codes of the server are
