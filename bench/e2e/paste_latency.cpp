@@ -6,7 +6,7 @@
  * clipboard. The presses alternate: a Shift+Insert, then the key 7, each
  * followed by an untimed BackSpace that takes the 7 away again. Each time
  * runs from sending the key press (Insert, with Shift already down) to the
- * first read-back of a strip across the expression line (polled every 1 ms)
+ * first read-back of a strip across the expression line (polled every 0.25 ms)
  * that differs from the strip before: for the paste that is a frame that
  * asks xclip, xclip's answer, and the frame that shows it. The presses move
  * through the phases of a 60 Hz frame as the key-press figure's do. Printed:
@@ -33,7 +33,7 @@ namespace {
 constexpr double FRAME_S = 1.0 / 60;
 constexpr double PRESS_INTERVAL_S = 0.2;
 constexpr int PHASE_STEPS = 20;
-constexpr double POLL_S = 0.001;
+constexpr double POLL_S = 0.00025;  // a paste and a typed key differ by less than a millisecond
 constexpr double CHANGE_TIMEOUT_S = 0.15;
 constexpr double START_TIMEOUT_S = 10;
 
@@ -48,10 +48,12 @@ struct Keys {
 };
 
 // From sending the press of `key` to the first read-back of the strip that
-// differs from the one before; false when none did in time.
-bool TimeChange(Display *display, xh::XWindow window, Strip strip, unsigned key, double *ms)
+// differs from the one before, which is left in *after; false when none did
+// in time.
+bool TimeChange(Display *display, xh::XWindow window, Strip strip, unsigned key, double *ms,
+                std::vector<uint32_t> *after)
 {
-    std::vector<uint32_t> before, now;
+    std::vector<uint32_t> before, &now = *after;
     if (!ReadStrip(display, window, strip, &before)) return false;
     const double pressed = xh::Now();
     SendKeyEvent(display, key, true);
@@ -133,23 +135,34 @@ bool OpenCalculator(const xh::XServer &server, const Options &options, xh::Child
     return true;
 }
 
+struct Figures {
+    std::vector<double> pasted, typed;
+    int pasteMissed = 0, typeMissed = 0;
+    int pasteUnlikeTyped = 0;  // a paste whose first changed strip was not the typed 7's
+};
+
 // Alternates the two kinds of press; BackSpace takes the 7 away after each.
-void Measure(Display *display, xh::XWindow window, Strip strip, const Keys &keys, int presses,
-             std::vector<double> *pasted, std::vector<double> *typed, int *pasteMissed, int *typeMissed)
+// Each paste's first changed strip must be the one the typed 7 showed: then
+// it was the pasted text that changed it, whole, and nothing else.
+void Measure(Display *display, xh::XWindow window, Strip strip, const Keys &keys, int presses, Figures *figures)
 {
     const double start = xh::Now();
     double ms = 0;
+    std::vector<uint32_t> shown, typedSeven, ignored;
     for (int i = 0; i < 2 * presses; ++i) {
         const double phase = FRAME_S * ((i / 2 * 7) % PHASE_STEPS) / PHASE_STEPS;
         SleepUntil(start + PRESS_INTERVAL_S * (2 * i + 1) + phase);
-        const bool paste = i % 2 == 0;
+        // The typed key first, so that the first paste has its strip to match.
+        const bool paste = i % 2 == 1;
         if (paste) SendKeyEvent(display, keys.shift, true);
-        const bool seen = TimeChange(display, window, strip, paste ? keys.insert : keys.seven, &ms);
+        const bool seen = TimeChange(display, window, strip, paste ? keys.insert : keys.seven, &ms, &shown);
         if (paste) SendKeyEvent(display, keys.shift, false);
-        if (seen) (paste ? pasted : typed)->push_back(ms);
-        else ++*(paste ? pasteMissed : typeMissed);
+        if (seen) (paste ? figures->pasted : figures->typed).push_back(ms);
+        else ++(paste ? figures->pasteMissed : figures->typeMissed);
+        if (seen && !paste) typedSeven = shown;
+        if (seen && paste && shown != typedSeven) ++figures->pasteUnlikeTyped;
         SleepUntil(start + PRESS_INTERVAL_S * (2 * i + 2));
-        if (seen) TimeChange(display, window, strip, keys.backspace, &ms);
+        if (seen) TimeChange(display, window, strip, keys.backspace, &ms, &ignored);
     }
 }
 
@@ -171,22 +184,21 @@ int main(int argc, char **argv)
     xh::XWindow window = 0;
     xh::WindowGeometry geometry;
     bool ok = OpenCalculator(server, options, &calculator, &window, &geometry) && OfferSeven(server, options, &owner);
-    std::vector<double> pasted, typed;
-    int pasteMissed = 0, typeMissed = 0;
+    Figures figures;
     if (ok) {
         Display *display = server.display;
         const Keys keys{KeyCodeOf(display, XK_Shift_L), KeyCodeOf(display, XK_Insert), KeyCodeOf(display, XK_7),
                         KeyCodeOf(display, XK_BackSpace)};
         const Subject ours{SUBJECT_CALCULATOR, "ours", options.calculator};
-        Measure(display, window, KeyStrip(ours, geometry), keys, options.presses, &pasted, &typed, &pasteMissed,
-                &typeMissed);
-        PrintRow("Shift+Insert", pasted, pasteMissed);
-        PrintRow("typed key", typed, typeMissed);
-        if (!pasted.empty() && !typed.empty()) {
+        Measure(display, window, KeyStrip(ours, geometry), keys, options.presses, &figures);
+        PrintRow("Shift+Insert", figures.pasted, figures.pasteMissed);
+        PrintRow("typed key", figures.typed, figures.typeMissed);
+        if (!figures.pasted.empty() && !figures.typed.empty()) {
             std::printf("paste, median: %.2f frames of 60 Hz (target <= 2); paste / typed key: %.2f\n",
-                        Median(pasted) / (FRAME_S * 1000), Median(pasted) / Median(typed));
+                        Median(figures.pasted) / (FRAME_S * 1000), Median(figures.pasted) / Median(figures.typed));
         }
-        ok = !pasted.empty();
+        std::printf("pastes that first showed something other than the typed 7: %d\n", figures.pasteUnlikeTyped);
+        ok = !figures.pasted.empty() && figures.pasteUnlikeTyped == 0;
     }
     xh::KillChild(&owner);
     xh::KillChild(&calculator);
