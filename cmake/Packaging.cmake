@@ -83,6 +83,8 @@ a help page.
 
 The package also contains calc-eval, which evaluates expressions from the
 command line or standard input with the same results as the window.")
+# Depends is worked out from the libraries the programs link: the C and C++
+# runtimes, libX11, libXext and libedit; nothing of a graphics stack.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

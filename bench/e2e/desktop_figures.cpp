@@ -19,6 +19,8 @@
  *   idle CPU      user + system CPU seconds over 10 s with nothing happening,
  *                 from /proc/PID/schedstat to the nanosecond (where the
  *                 kernel keeps it; else /proc/PID/stat, in 10 ms ticks)
+ *   wake-ups      the context switches (voluntary and not) over the same
+ *                 10 s, from /proc/PID/status: each time it slept and woke
  *   moving CPU    the same while the pointer sweeps the lower 70% of the
  *                 window (both programs' keypads), 250 motion events a second
  *   key press     a digit pressed through XTest (then released once the
@@ -28,6 +30,11 @@
  *                 the strip before the press. 20 presses 200 ms apart after
  *                 one uncounted press; a run's figure is its median press,
  *                 and every press of every run is summed up under the table.
+ *   resize        ours only: the window resized from 500 x 800 to 3840 x 2160,
+ *                 5 times a run; the time runs from sending the request to
+ *                 the first read-back (polled every 0.5 ms) that shows the
+ *                 frame whole at the new size: its top row in the background
+ *                 and the last keypad cell's lower edge in its outline colour
  *   3840x2160     ours only: the window resized to 3840 x 2160, the theme
  *                 picker shown, then the theme switched back and forth
  *                 between two swatches. A swatch click redraws only the
@@ -44,10 +51,12 @@
  *                 start size and drawn again, then VmRSS; the target is on
  *                 that figure over the one at 3 s
  *
- * Usage: bench_desktop [--runs N] [--seconds S] [--calculator PATH] [--xcalc PATH|none]
+ * Usage: bench_desktop [--runs N] [--seconds S] [--locale NAME] [--calculator PATH] [--xcalc PATH|none]
  *        bench_desktop --soak SECONDS [--seed N] [--calculator PATH]
  * --seconds is the length of the two CPU windows (the CPU figures are scaled
- * to 10 s); --soak runs only the random-event soak of ours (see soak.h).
+ * to 10 s); --locale sets LC_ALL for both programs (the first-frame target is
+ * 0.8x xcalc's in a UTF-8 locale, 1.2x in the C locale, where xcalc reads no
+ * Compose table); --soak runs only the random-event soak of ours (see soak.h).
  */
 #include "figure_table.h"
 #include "run_figures.h"
@@ -89,11 +98,13 @@ bool ParseOptions(int argc, char **argv, Options *options)
             options->xcalc = argv[++i];
         } else if (a == "--soak" && hasValue) {
             options->soakSeconds = std::max(1.0, std::atof(argv[++i]));
+        } else if (a == "--locale" && hasValue) {
+            options->run.locale = argv[++i];
         } else if (a == "--seed" && hasValue) {
             options->seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
         } else {
             std::fprintf(stderr,
-                         "usage: %s [--runs N] [--seconds S] [--calculator PATH] [--xcalc PATH|none]\n"
+                         "usage: %s [--runs N] [--seconds S] [--locale NAME] [--calculator PATH] [--xcalc PATH|none]\n"
                          "       %s --soak SECONDS [--seed N] [--calculator PATH]\n",
                          argv[0], argv[0]);
             return false;
@@ -108,10 +119,11 @@ bool MeasureAll(const xh::XServer &server, const Options &options)
     Subject xcalc{SUBJECT_XCALC, "xcalc", options.xcalc};
     bool withXcalc = options.xcalc != "none" && access(options.xcalc.c_str(), X_OK) == 0;
     if (!withXcalc) std::printf("no xcalc at %s: ours alone (Debian's x11-apps has it)\n", options.xcalc.c_str());
-    std::printf("Desktop figures of %s%s%s in Xvfb %s, %d runs each after a warm-up, %.1f s CPU windows\n",
+    std::printf("Desktop figures of %s%s%s in Xvfb %s, %d runs each after a warm-up, %.1f s CPU windows, LC_ALL %s\n",
                 ours.path.c_str(), withXcalc ? " and " : "", withXcalc ? xcalc.path.c_str() : "",
-                server.name.c_str(), options.runs, options.run.cpuSeconds);
-    if (!WarmUp(server, ours) || (withXcalc && !WarmUp(server, xcalc))) return false;
+                server.name.c_str(), options.runs, options.run.cpuSeconds,
+                options.run.locale.empty() ? "as the bench's" : options.run.locale.c_str());
+    if (!WarmUp(server, ours, options.run) || (withXcalc && !WarmUp(server, xcalc, options.run))) return false;
 
     FigureSeries oursSeries, xcalcSeries;
     oursSeries.name = ours.name;
@@ -126,7 +138,7 @@ bool MeasureAll(const xh::XServer &server, const Options &options)
         AddRun(&xcalcSeries, figures);
         PrintRun(xcalcSeries, run, figures);
     }
-    PrintTable(oursSeries, withXcalc ? &xcalcSeries : nullptr, options.run.cpuSeconds);
+    PrintTable(oursSeries, withXcalc ? &xcalcSeries : nullptr, options.run.cpuSeconds, options.run.locale == "C");
     return true;
 }
 

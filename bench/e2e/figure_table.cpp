@@ -95,12 +95,15 @@ void AddRun(FigureSeries *series, const RunFigures &run)
     series->firstFrameMs.push_back(run.firstFrameMs);
     series->rssMib.push_back(run.rssMib);
     series->idleCpu.push_back(run.idleCpu);
+    series->idleWakeups.push_back(run.idleWakeups);
     series->movingCpu.push_back(run.movingCpu);
     series->keyMs.push_back(Median(run.keys.ms));
     series->everyKeyMs.insert(series->everyKeyMs.end(), run.keys.ms.begin(), run.keys.ms.end());
     series->keysMissed += run.keys.missed;
     series->rssAfterResizeMib.push_back(run.rssAfterResizeMib);
     series->resizeGrowth.push_back(run.rssMib > 0 ? run.rssAfterResizeMib / run.rssMib : 0);
+    if (!run.resizeMs.empty()) series->resizeMs.push_back(Median(run.resizeMs));
+    series->everyResizeMs.insert(series->everyResizeMs.end(), run.resizeMs.begin(), run.resizeMs.end());
     if (!run.repaint.ms.empty()) series->repaintMs.push_back(Median(run.repaint.ms));
     series->everyRepaintMs.insert(series->everyRepaintMs.end(), run.repaint.ms.begin(), run.repaint.ms.end());
     series->repaintsSkipped += run.repaint.skipped;
@@ -108,10 +111,11 @@ void AddRun(FigureSeries *series, const RunFigures &run)
 
 void PrintRun(const FigureSeries &series, int run, const RunFigures &f)
 {
-    std::printf("%-5s run %d: window %.1f ms, first frame %.1f ms, RSS %.1f MiB, idle %.3f s, moving %.3f s, "
-                "key %.2f ms (%zu shown, %d missed), RSS after 4000x3000 %.1f MiB",
-                series.name.c_str(), run, f.windowMs, f.firstFrameMs, f.rssMib, f.idleCpu, f.movingCpu,
+    std::printf("%-5s run %d: window %.1f ms, first frame %.1f ms, RSS %.1f MiB, idle %.4f s (%.0f wake-ups), "
+                "moving %.3f s, key %.2f ms (%zu shown, %d missed), RSS after 4000x3000 %.1f MiB",
+                series.name.c_str(), run, f.windowMs, f.firstFrameMs, f.rssMib, f.idleCpu, f.idleWakeups, f.movingCpu,
                 Median(f.keys.ms), f.keys.ms.size(), f.keys.missed, f.rssAfterResizeMib);
+    if (!f.resizeMs.empty()) std::printf(", resize to 3840x2160 %.1f ms", Median(f.resizeMs));
     if (!f.repaint.ms.empty() || f.repaint.skipped > 0) {
         std::printf(", 3840x2160 frame %.2f ms (%zu timed, %d skipped)", Median(f.repaint.ms), f.repaint.ms.size(),
                     f.repaint.skipped);
@@ -120,7 +124,7 @@ void PrintRun(const FigureSeries &series, int run, const RunFigures &f)
     std::fflush(stdout);
 }
 
-void PrintTable(const FigureSeries &ours, const FigureSeries *xcalc, double cpuSeconds)
+void PrintTable(const FigureSeries &ours, const FigureSeries *xcalc, double cpuSeconds, bool cLocale)
 {
     static const FigureSeries none;
     const FigureSeries &other = xcalc != nullptr ? *xcalc : none;
@@ -129,16 +133,22 @@ void PrintTable(const FigureSeries &ours, const FigureSeries *xcalc, double cpuS
     auto atMost = [](double limit) {
         return [limit](const Spread &o, const Spread &) { return o.median <= limit; };
     };
+    auto timesXcalc = [](double factor) {
+        return [factor](const Spread &o, const Spread &x) { return o.median <= factor * x.median; };
+    };
     const Row rows[] = {
         {"exec to window viewable (ms)", ours.windowMs, other.windowMs, "", nullptr},
-        {"exec to first frame (ms)", ours.firstFrameMs, other.firstFrameMs, "<= 2x xcalc",
-         [](const Spread &o, const Spread &x) { return o.median <= 2 * x.median; }, true},
-        {"resident memory at 3 s (MiB)", ours.rssMib, other.rssMib, "<= 12 MiB", atMost(12)},
-        {"CPU over 10 s idle (s)", Scaled(ours.idleCpu, per10), Scaled(other.idleCpu, per10), "<= 0.03 s",
-         atMost(0.03)},
+        {"exec to first frame (ms)", ours.firstFrameMs, other.firstFrameMs, cLocale ? "<= 1.2x xcalc" : "<= 0.8x xcalc",
+         timesXcalc(cLocale ? 1.2 : 0.8), true},
+        {"resident memory at 3 s (MiB)", ours.rssMib, other.rssMib, "<= 1.3x xcalc", timesXcalc(1.3), true},
+        {"CPU over 10 s idle (s)", Scaled(ours.idleCpu, per10), Scaled(other.idleCpu, per10), "<= 0.005 s",
+         atMost(0.005)},
+        {"wake-ups over 10 s idle", Scaled(ours.idleWakeups, per10), Scaled(other.idleWakeups, per10), "<= 25",
+         atMost(25)},
         {"CPU over 10 s pointer moving (s)", Scaled(ours.movingCpu, per10), Scaled(other.movingCpu, per10),
          "<= 0.05 s", atMost(0.05)},
-        {"key press to changed pixels (ms)", ours.keyMs, other.keyMs, "<= 3 ms", atMost(3)},
+        {"key press to changed pixels (ms)", ours.keyMs, other.keyMs, "<= 1.1x xcalc", timesXcalc(1.1), true},
+        {"resize 500x800 to 3840x2160 (ms)", ours.resizeMs, other.resizeMs, "<= 35 ms", atMost(35)},
         {"whole frame at 3840x2160 (ms)", ours.repaintMs, other.repaintMs, "<= 10 ms", atMost(10)},
         {"RSS after 4000x3000 and back (MiB)", ours.rssAfterResizeMib, other.rssAfterResizeMib, "", nullptr},
         {"  the same / RSS at 3 s", ours.resizeGrowth, other.resizeGrowth, "<= 1.2x", atMost(1.2)},
@@ -157,6 +167,11 @@ void PrintTable(const FigureSeries &ours, const FigureSeries *xcalc, double cpuS
     std::printf("\n");
     presses(ours);
     presses(other);
+    if (!ours.everyResizeMs.empty()) {
+        std::printf("  ours  every resize to 3840x2160: min %.2f, median %.2f, max %.2f ms over %zu resizes\n",
+                    Quantile(ours.everyResizeMs, 0), Quantile(ours.everyResizeMs, 0.5),
+                    Quantile(ours.everyResizeMs, 1), ours.everyResizeMs.size());
+    }
     if (!ours.everyRepaintMs.empty() || ours.repaintsSkipped > 0) {
         std::printf("  ours  every 3840x2160 frame: min %.2f, median %.2f, max %.2f ms over %zu switches, %d skipped\n",
                     Quantile(ours.everyRepaintMs, 0), Quantile(ours.everyRepaintMs, 0.5),

@@ -8,11 +8,16 @@
 
 #include <algorithm>
 
+// After the harness: Xlib's macros would clash with other headers.
+#include <X11/Xlib.h>
+
 namespace {
 
 constexpr double RESIZE_TIMEOUT_S = 10;
 constexpr double FRAME_TIMEOUT_S = 2;
 constexpr double POLL_S = 0.001;
+constexpr double RESIZE_POLL_S = 0.0005;
+constexpr int RESIZE_GAP_MS = 300;
 constexpr int PROBE_SPAN = 64;
 constexpr int SWITCH_GAP_MS = 100;
 
@@ -105,6 +110,35 @@ bool MeasureMemoryAfterResize(_XDisplay *display, const Subject &subject, pid_t 
     long kb = 0;
     ok = ok && (xh::ResidentKilobytes(pid, &kb) || Complain(subject.name + ": VmRSS"));
     *mib = static_cast<double>(kb) / 1024.0;
+    return ok;
+}
+
+bool MeasureResizeToUhd(_XDisplay *display, xh::XWindow window, int fromWidth, int fromHeight, int resizes,
+                        std::vector<double> *ms)
+{
+    ms->clear();
+    Subject ours{SUBJECT_CALCULATOR, "ours", ""};
+    bool ok = true;
+    for (int i = 0; ok && i < resizes; ++i) {
+        const double sent = xh::Now();
+        XResizeWindow(display, window, UHD_WIDTH, UHD_HEIGHT);
+        XFlush(display);
+        ok = false;
+        for (int poll = 1; RESIZE_POLL_S * poll < RESIZE_TIMEOUT_S; ++poll) {
+            if (DrawnAt(display, ours, window, UHD_WIDTH, UHD_HEIGHT)) {
+                ok = true;
+                break;
+            }
+            SleepUntil(sent + RESIZE_POLL_S * poll);
+        }
+        if (!ok) return Complain("never drawn whole at 3840 x 2160 after a resize", false);
+        ms->push_back((xh::Now() - sent) * 1000);
+        ok = (xh::ResizeWindow(display, window, fromWidth, fromHeight, RESIZE_TIMEOUT_S) ||
+              Complain("resize back from 3840 x 2160")) &&
+             (WaitForDrawnAt(display, ours, window, fromWidth, fromHeight, RESIZE_TIMEOUT_S) ||
+              Complain("never drawn at the start size again", false));
+        xh::SleepMs(RESIZE_GAP_MS);
+    }
     return ok;
 }
 

@@ -1,6 +1,7 @@
 /*
  * Figures of large windows: resident memory after a round trip to
- * 4000 x 3000, and the time of one whole-window frame at 3840 x 2160.
+ * 4000 x 3000, the time from a resize to 3840 x 2160 to its first complete
+ * frame, and the time of one whole-window frame at 3840 x 2160.
  */
 #ifndef CALC_BENCH_E2E_LARGE_WINDOW_H
 #define CALC_BENCH_E2E_LARGE_WINDOW_H
@@ -20,6 +21,13 @@ constexpr int UHD_HEIGHT = 2160;
 // given size, waits again, then reads VmRSS.
 bool MeasureMemoryAfterResize(_XDisplay *display, const Subject &subject, pid_t pid, xh::XWindow window,
                               int backWidth, int backHeight, double *mib);
+
+// The calculator only: `resizes` times, the window resized from the given
+// size to UHD_WIDTH x UHD_HEIGHT; the time runs from sending the request to
+// the first read-back that shows the whole frame at the new size (its top
+// row and its last keypad cell's lower edge), polled every 0.5 ms; then back.
+bool MeasureResizeToUhd(_XDisplay *display, xh::XWindow window, int fromWidth, int fromHeight, int resizes,
+                        std::vector<double> *ms);
 
 struct RepaintTimes {
     std::vector<double> ms;  // one for each theme switch

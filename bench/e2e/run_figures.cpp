@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -20,7 +22,7 @@ constexpr int MOTION_STEP_MS = 4;  // 250 pointer events a second, like a common
 constexpr int PARK_X = 4040;       // right of a 4000-wide window, on the 4096 x 3072 screen
 constexpr int PARK_Y = 3040;
 
-bool Launch(const xh::XServer &server, const Subject &subject, xh::ChildProcess *child)
+bool Launch(const xh::XServer &server, const Subject &subject, const RunOptions &options, xh::ChildProcess *child)
 {
     if (!WaitForNoWindow(server.display, WINDOW_TITLE, EXIT_TIMEOUT_S)) {
         return Complain("the last program's window is still there", false);
@@ -28,6 +30,7 @@ bool Launch(const xh::XServer &server, const Subject &subject, xh::ChildProcess 
     xh::LaunchSpec launch;
     launch.argv = {subject.path};
     launch.display = server.name;
+    if (!options.locale.empty()) launch.extraEnv = {"LC_ALL=" + options.locale};
     return xh::Launch(launch, child) || Complain(subject.name + ": launch");
 }
 
@@ -74,6 +77,23 @@ bool CpuTime(pid_t pid, double *seconds)
         }
     }
     return xh::CpuSeconds(pid, seconds);
+}
+
+// Voluntary and involuntary context switches so far: each a time the
+// process stopped running, so every wake-up counts once.
+bool ContextSwitches(pid_t pid, double *count)
+{
+    const std::string status = xh::ReadTextFile("/proc/" + std::to_string(pid) + "/status");
+    long total = 0;
+    int found = 0;
+    for (const char *field : {"voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:"}) {
+        const size_t at = status.find(field);
+        if (at == std::string::npos) continue;
+        total += std::strtol(status.c_str() + at + std::strlen(field), nullptr, 10);
+        ++found;
+    }
+    *count = static_cast<double>(total);
+    return found == 2 || Complain("no context switches in /proc status", false);
 }
 
 bool CpuOver(pid_t pid, double seconds, const std::function<void(double)> &during, double *used)
@@ -143,7 +163,7 @@ bool MeasureRun(const xh::XServer &server, const Subject &subject, const RunOpti
     xh::ChildProcess child;
     xh::XWindow window = 0;
     xh::WindowGeometry geometry;
-    bool ok = Launch(server, subject, &child) && MeasureFirstFrame(server, subject, &child, &window, figures);
+    bool ok = Launch(server, subject, options, &child) && MeasureFirstFrame(server, subject, &child, &window, figures);
     ok = ok && (xh::GetWindowGeometry(server.display, window, &geometry) || Complain("geometry"));
     if (ok) {
         SleepUntil(child.startTime + RSS_AT_S);
@@ -152,23 +172,30 @@ bool MeasureRun(const xh::XServer &server, const Subject &subject, const RunOpti
         figures->rssMib = static_cast<double>(kb) / 1024.0;
     }
     auto idle = [](double) { xh::SleepMs(50); };
+    double switchesBefore = 0, switchesAfter = 0;
+    ok = ok && ContextSwitches(child.pid, &switchesBefore);
     ok = ok && CpuOver(child.pid, options.cpuSeconds, idle, &figures->idleCpu);
+    ok = ok && ContextSwitches(child.pid, &switchesAfter);
+    figures->idleWakeups = switchesAfter - switchesBefore;
     ok = ok && MeasureMovingCpu(server, child.pid, window, geometry, options.cpuSeconds, &figures->movingCpu);
     ok = ok && MeasureKeyLatency(server.display, subject, window, options.keyPresses, &figures->keys);
     ok = ok && MeasureMemoryAfterResize(server.display, subject, child.pid, window, geometry.width, geometry.height,
                                         &figures->rssAfterResizeMib);
     if (subject.kind == SUBJECT_CALCULATOR) {
+        ok = ok && MeasureResizeToUhd(server.display, window, geometry.width, geometry.height, options.resizes,
+                                      &figures->resizeMs);
         ok = ok && MeasureFullRepaint(server.display, window, options.themeSwitches, &figures->repaint);
     }
     return Close(server, subject, &child, window) && ok;
 }
 
-bool WarmUp(const xh::XServer &server, const Subject &subject)
+bool WarmUp(const xh::XServer &server, const Subject &subject, const RunOptions &options)
 {
     xh::ChildProcess child;
     xh::XWindow window = 0;
     RunFigures figures;
-    bool ok = Launch(server, subject, &child) && MeasureFirstFrame(server, subject, &child, &window, &figures);
+    bool ok = Launch(server, subject, options, &child) &&
+              MeasureFirstFrame(server, subject, &child, &window, &figures);
     if (ok) ok = Close(server, subject, &child, window);
     xh::KillChild(&child);
     return ok;

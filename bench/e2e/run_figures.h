@@ -10,10 +10,15 @@
 #include "large_window.h"
 #include "subject.h"
 
+#include <string>
+#include <vector>
+
 struct RunOptions {
     double cpuSeconds = 10;  // length of the idle and the moving windows
     int keyPresses = 20;
     int themeSwitches = 6;
+    int resizes = 5;
+    std::string locale;      // LC_ALL for both programs; empty: the bench's own environment
 };
 
 struct RunFigures {
@@ -21,10 +26,12 @@ struct RunFigures {
     double firstFrameMs = 0;
     double rssMib = 0;
     double idleCpu = 0;
+    double idleWakeups = 0;  // context switches while idle: each a wake-up of the process
     double movingCpu = 0;
     KeyLatency keys;
     double rssAfterResizeMib = 0;
     RepaintTimes repaint;  // the calculator only
+    std::vector<double> resizeMs;  // the calculator only
 };
 
 // Parks the pointer off every window the figures use.
@@ -33,6 +40,6 @@ void ParkPointer(const xh::XServer &server);
 bool MeasureRun(const xh::XServer &server, const Subject &subject, const RunOptions &options, RunFigures *figures);
 // A run that only starts and closes the program, to warm the caches (the
 // binary, Mesa's shader cache, fonts).
-bool WarmUp(const xh::XServer &server, const Subject &subject);
+bool WarmUp(const xh::XServer &server, const Subject &subject, const RunOptions &options);
 
 #endif

@@ -115,14 +115,18 @@ const std::vector<xh::KeySymbol> &KeyCycle()
     return keys;
 }
 
+bool DrawnAt(_XDisplay *display, const Subject &subject, xh::XWindow window, int width, int height)
+{
+    return subject.kind == SUBJECT_XCALC ? XcalcDrawnAt(display, window, width, height)
+                                         : CalculatorDrawnAt(display, window, width, height);
+}
+
 bool WaitForDrawnAt(_XDisplay *display, const Subject &subject, xh::XWindow window, int width, int height,
                     double timeoutSeconds)
 {
     double deadline = xh::Now() + timeoutSeconds;
     while (true) {
-        bool drawn = subject.kind == SUBJECT_XCALC ? XcalcDrawnAt(display, window, width, height)
-                                                   : CalculatorDrawnAt(display, window, width, height);
-        if (drawn) return true;
+        if (DrawnAt(display, subject, window, width, height)) return true;
         if (xh::Now() > deadline) return false;
         xh::SleepMs(2);
     }

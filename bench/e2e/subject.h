@@ -45,6 +45,9 @@ Strip KeyStrip(const Subject &subject, const xh::WindowGeometry &geometry);
 // BackSpace, which deletes the last digit in ours and clears xcalc's display.
 const std::vector<xh::KeySymbol> &KeyCycle();
 
+// Whether the window shows itself drawn at width x height now.
+bool DrawnAt(_XDisplay *display, const Subject &subject, xh::XWindow window, int width, int height);
+
 // Waits until the window has drawn itself after a resize to width x height.
 bool WaitForDrawnAt(_XDisplay *display, const Subject &subject, xh::XWindow window, int width, int height,
                     double timeoutSeconds);

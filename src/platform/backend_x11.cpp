@@ -284,10 +284,11 @@ void AfterFirstFrame()
     // Characters in the user's encoding; numbers stay in the C locale's.
     std::setlocale(LC_CTYPE, "");
     long wanted = 0;
+    const bool focused = backend.text.focused;
     if (OpenX11TextInput(&backend.text, backend.display, backend.window, &wanted)) {
         XSelectInput(backend.display, backend.window, EVENT_MASK | wanted);
-        SetX11TextInputFocus(&backend.text, backend.text.focused);
     }
+    SetX11TextInputFocus(&backend.text, focused);
     XFlush(backend.display);
 }
 
@@ -403,9 +404,8 @@ void PlatformPresent(const DrawList &frame, DrawRegion region, bool whole)
         XMapWindow(backend.display, backend.window);
         backend.mapped = true;
     }
+    // The storage of the size before goes only once this frame is on its way.
     PresentX11Canvas(&backend.canvas, drawn.box.x, drawn.box.y, drawn.box.width, drawn.box.height);
-    // The storage of the size before goes only once the new one is on the screen.
-    ReleaseRetiredX11Storage(&backend.canvas);
     if (first) AfterFirstFrame();
 }
 

@@ -22,6 +22,11 @@ namespace {
 constexpr int MAX_SIDE = 32767;
 // Pixels of the marker that proves the server reads our segment.
 constexpr int MARKER_PIXELS = 4;
+// Above this a canvas lives in plain memory and travels in requests: a fresh
+// segment's pages are first touched one by one on both sides, which costs
+// more than sending the image (33 MB at 3840 x 2160: some 60 ms against 25),
+// while plain memory takes huge pages.
+constexpr size_t SHARED_MAX_BYTES = 16u << 20;
 constexpr size_t SEGMENT_MIN_BYTES = 4096;
 
 constexpr const char *NO_USABLE_VISUAL =
@@ -146,8 +151,6 @@ bool AttachSegment(X11Canvas *canvas, X11CanvasStorage *storage, size_t bytes)
     // first and however; Linux still lets the server attach it until then.
     shmctl(id, IPC_RMID, nullptr);
     if (address == reinterpret_cast<void *>(-1)) return false;
-    // Faulted in here in one go rather than a page at a time while drawing.
-    madvise(address, bytes, MADV_POPULATE_WRITE);
     XShmSegmentInfo info{};
     info.shmid = id;
     info.shmaddr = static_cast<char *>(address);
@@ -174,6 +177,16 @@ bool AttachSegment(X11Canvas *canvas, X11CanvasStorage *storage, size_t bytes)
     return true;
 }
 
+// Zeroed memory of its own mapping, in huge pages where the system has them,
+// given back whole when the canvas goes.
+char *MapPlainMemory(size_t bytes)
+{
+    void *address = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (address == MAP_FAILED) return nullptr;
+    madvise(address, bytes, MADV_HUGEPAGE);
+    return static_cast<char *>(address);
+}
+
 // The server's side goes in order with the requests; ours needs no reply.
 void ReleaseStorage(Display *display, X11CanvasStorage *storage)
 {
@@ -183,8 +196,8 @@ void ReleaseStorage(Display *display, X11CanvasStorage *storage)
             XShmDetach(display, &info);
             XFlush(display);
             shmdt(storage->image->data);
-        } else {
-            std::free(storage->image->data);
+        } else if (storage->image->data != nullptr) {
+            munmap(storage->image->data, storage->bytes);
         }
         storage->image->data = nullptr;
         XDestroyImage(storage->image);
@@ -204,8 +217,10 @@ bool AllocateStorage(X11Canvas *canvas, int width, int height, X11CanvasStorage 
                                   static_cast<unsigned>(width), static_cast<unsigned>(height), canvas->scanlinePad, 0);
     if (storage->image == nullptr) return false;
     const size_t bytes = static_cast<size_t>(storage->image->bytes_per_line) * static_cast<size_t>(height);
-    if (!(canvas->shmOffered && AttachSegment(canvas, storage, bytes))) {
-        storage->image->data = static_cast<char *>(std::calloc(bytes, 1));
+    const bool shared = canvas->shmOffered && bytes <= SHARED_MAX_BYTES && AttachSegment(canvas, storage, bytes);
+    if (!shared) {
+        storage->image->data = MapPlainMemory(bytes);
+        storage->bytes = bytes;
     }
     if (!canvas->direct && storage->image->data != nullptr) {
         storage->pixels = static_cast<uint32_t *>(
@@ -342,6 +357,10 @@ bool PresentX11Canvas(X11Canvas *canvas, int x, int y, int width, int height)
     } else {
         XPutImage(canvas->display, canvas->window, canvas->gc, image, left, top, left, top, boxWidth, boxHeight);
     }
+    // The image of the new size is on its way: the old one is not needed, and
+    // goes while the server takes this one.
+    XFlush(canvas->display);
+    ReleaseRetiredX11Storage(canvas);
     XSync(canvas->display, False);
     return true;
 }

@@ -3,8 +3,10 @@
  *
  * The canvas follows the window's size and holds 0xAARRGGBB pixels that the
  * renderer draws into; presenting puts a box of them into the window. Where
- * the server offers shared memory (MIT-SHM) the image lives in a segment the
- * server reads directly; otherwise it travels in the request. Where the
+ * the server offers shared memory (MIT-SHM) the image of a canvas up to 16 MB
+ * lives in a segment the server reads directly; otherwise, and for larger
+ * canvases (whose fresh segment costs more to fault in than the image costs
+ * to send), it travels in the request. Where the
  * window's visual takes the canvas's pixels as they are, the canvas is the
  * image itself; any other TrueColor visual of depth 15, 16, 24, 30 or 32 gets the
  * presented box converted into its own layout.
@@ -23,6 +25,7 @@
 #include "pixel_canvas.h"
 #include "x11_canvas_pixels.h"
 
+#include <cstddef>
 #include <cstdint>
 
 struct _XDisplay;
@@ -37,6 +40,7 @@ struct X11CanvasStorage {
     unsigned long shmSegment; // ShmSeg
     uint32_t *pixels;         // the canvas when it is not the image itself
     int width, height;
+    size_t bytes;             // the image's plain memory, when not shared
 };
 
 struct X11Canvas {
@@ -65,9 +69,10 @@ const char *X11NoUsableVisualText();
 bool OpenX11Canvas(X11Canvas *canvas, _XDisplay *display, unsigned long window, const char **failure);
 
 // New pixel storage for a window of this size; its pixels start as zeros.
-// The storage before is kept aside until ReleaseRetiredX11Storage (so it can
-// go after the new size's first frame is shown). False when the memory cannot
-// be had: then the storage before stays as it was, to be drawn in still.
+// The storage before is kept aside until the next present or
+// ReleaseRetiredX11Storage, so it goes once the new size's first frame is on
+// its way. False when the memory cannot be had: then the storage before stays
+// as it was, to be drawn in still.
 bool ResizeX11Canvas(X11Canvas *canvas, int width, int height);
 
 // Gives back the storage that a resize put aside, if any.
@@ -77,7 +82,8 @@ void ReleaseRetiredX11Storage(X11Canvas *canvas);
 PixelCanvas X11CanvasPixels(const X11Canvas *canvas);
 
 // Puts the box (clipped to the canvas) into the window at the same place and
-// returns once the server has taken it, so the canvas may be drawn again.
+// returns once the server has taken it, so the canvas may be drawn again; the
+// storage a resize put aside is given back on the way.
 bool PresentX11Canvas(X11Canvas *canvas, int x, int y, int width, int height);
 
 // Gives back the storage, the segment and the GC; the display stays open.

@@ -59,7 +59,6 @@ void PresentAll(Probe *probe)
 {
     const PixelCanvas pixels = X11CanvasPixels(&probe->canvas);
     PresentX11Canvas(&probe->canvas, 0, 0, pixels.width, pixels.height);
-    ReleaseRetiredX11Storage(&probe->canvas);
 }
 
 void PresentNextBox(Probe *probe)

@@ -2,8 +2,8 @@
  * The X11 canvas in windows of its own in a private Xvfb: a 32-bit visual
  * (with alpha) and a DirectColor one beside the screen's own, a server that
  * has MIT-SHM but cannot see our segment, and the sizes the canvas must
- * survive, from 1 x 1 to 16000 x 12000, with the memory of a large canvas
- * given back when it shrinks, with MIT-SHM and without.
+ * survive, from 1 x 1 to 16000 x 12000 (shared up to 16 MB), with the memory
+ * of a large canvas given back when it shrinks, with MIT-SHM and without.
  */
 #include "x11_canvas.h"
 #include "xharness.h"
@@ -208,9 +208,17 @@ TEST_P(CanvasSizes, FromOnePixelToAHugeCanvasAndBack)
     ASSERT_TRUE(xh::GrabRegion(server.display, window, 0, 0, 1, 1, &shown)) << xh::LastError();
     EXPECT_EQ(xh::PixelAt(shown, 0, 0), (xh::Rgb{0x20, 0x40, 0x60}));
 
+    // Up to 16 MB the image is shared; beyond, it travels in requests.
+    ASSERT_TRUE(ResizeX11Canvas(&canvas, 2048, 2048));
+    EXPECT_EQ(canvas.storage.shmAttached, shm);
+    ASSERT_TRUE(ResizeX11Canvas(&canvas, 2048, 2049));
+    EXPECT_FALSE(canvas.storage.shmAttached);
+    ASSERT_TRUE(ResizeX11Canvas(&canvas, 1, 1));
+    ReleaseRetiredX11Storage(&canvas);
+
     const long before = ResidentKilobytes();
     ASSERT_TRUE(ResizeX11Canvas(&canvas, 16000, 12000));
-    EXPECT_EQ(canvas.storage.shmAttached, shm);
+    EXPECT_FALSE(canvas.storage.shmAttached);
     pixels = X11CanvasPixels(&canvas);
     ASSERT_EQ(pixels.width, 16000);
     ASSERT_EQ(pixels.height, 12000);
@@ -227,7 +235,6 @@ TEST_P(CanvasSizes, FromOnePixelToAHugeCanvasAndBack)
     ASSERT_TRUE(ResizeX11Canvas(&canvas, 100, 100));
     FillPattern(X11CanvasPixels(&canvas));
     EXPECT_TRUE(PresentX11Canvas(&canvas, 0, 0, 100, 100));
-    ReleaseRetiredX11Storage(&canvas);
     EXPECT_LT(ResidentKilobytes() - before, 50 * MEGABYTE);
 
     // Past what X can describe: refused, and the canvas before is still

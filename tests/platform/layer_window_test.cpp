@@ -219,6 +219,48 @@ TEST_F(LayerWindow, BurstOfTypedCharactersAllArrive)
     ASSERT_TRUE(CloseWithEscape(nullptr));
 }
 
+// Gives a key without symbols the keysym, as a layout with that key would;
+// the mapping stays for the rest of the suite, on a key nothing else uses.
+testing::AssertionResult MapSpareKey(Display *display, KeySym keysym)
+{
+    int minCode = 0, maxCode = 0, perCode = 0;
+    XDisplayKeycodes(display, &minCode, &maxCode);
+    KeySym *map = XGetKeyboardMapping(display, static_cast<KeyCode>(minCode), maxCode - minCode + 1, &perCode);
+    if (map == nullptr) return testing::AssertionFailure() << "no keyboard mapping";
+    int spare = 0;
+    for (int code = maxCode; code >= minCode && spare == 0; --code) {
+        bool empty = true;
+        for (int level = 0; level < perCode; ++level) empty = empty && map[(code - minCode) * perCode + level] == 0;
+        if (empty) spare = code;
+    }
+    XFree(map);
+    if (spare == 0) return testing::AssertionFailure() << "no spare key";
+    XChangeKeyboardMapping(display, spare, 1, &keysym, 1);
+    XSync(display, False);
+    return testing::AssertionSuccess();
+}
+
+// The dead acute accent and then e type one character, é, through the input
+// method; the letter after it types itself.
+TEST_F(LayerWindow, ADeadKeyAndALetterTypeOneAccentedCharacter)
+{
+    ASSERT_TRUE(MapSpareKey(server->display, XK_dead_acute));
+    ASSERT_TRUE(Open("shapes", "", {"LC_ALL=C.UTF-8"}));
+    xh::SleepMs(300);  // the input method opens once the first frame is out
+    ASSERT_TRUE(xh::TapKey(server->display, XK_dead_acute)) << xh::LastError();
+    ASSERT_TRUE(xh::TapKey(server->display, XK_e));
+    ASSERT_TRUE(xh::TapKey(server->display, XK_x));
+    auto typed = [](const std::vector<FrameLog> &frames) {
+        std::vector<int> chars;
+        for (const FrameLog &f : frames) chars.insert(chars.end(), f.chars.begin(), f.chars.end());
+        return chars;
+    };
+    const std::vector<FrameLog> frames =
+        WaitForLog([&](const std::vector<FrameLog> &f) { return Contains(typed(f), 'x'); }, 5);
+    EXPECT_EQ(typed(frames), (std::vector<int>{0xe9, 'x'}));
+    ASSERT_TRUE(CloseWithEscape(nullptr));
+}
+
 TEST_F(LayerWindow, KeyRepeatIsReportedOnlyForAutoRepeats)
 {
     ASSERT_TRUE(Open("shapes"));

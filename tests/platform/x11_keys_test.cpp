@@ -1,0 +1,42 @@
+/*
+ * X key symbols as raylib key codes: the keys the calculator acts on, the
+ * letters, digits and punctuation by their ASCII codes, the keypad by its
+ * Num Lock level whichever level is active, and nothing for keys raylib has
+ * no code for.
+ */
+#include "x11_keys.h"
+
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+// raylib 5's codes, written out: the table must give these numbers.
+TEST(X11Keys, SymbolsGiveRaylibCodes)
+{
+    struct Case {
+        unsigned long keysym;
+        unsigned long numLockLevel;
+        int key;
+    };
+    const Case cases[] = {
+        {XK_Return, 0, 257},      {XK_Tab, 0, 258},         {XK_ISO_Left_Tab, 0, 258}, {XK_BackSpace, 0, 259},
+        {XK_Delete, 0, 261},      {XK_Right, 0, 262},       {XK_Left, 0, 263},         {XK_F1, 0, 290},
+        {XK_F12, 0, 301},         {XK_Control_L, 0, 341},   {XK_Control_R, 0, 345},    {XK_Escape, 0, 256},
+        {XK_Shift_L, 0, 340},     {XK_space, 0, 32},        {XK_a, XK_A, 65},          {XK_z, XK_Z, 90},
+        {XK_0, XK_parenright, 48}, {XK_9, XK_parenleft, 57}, {XK_minus, XK_underscore, 45},
+        {XK_equal, XK_plus, 61},  {XK_slash, XK_question, 47}, {XK_grave, XK_asciitilde, 96},
+        {XK_Home, 0, 268},        {XK_Page_Down, 0, 267},   {XK_Insert, 0, 260},       {XK_Menu, 0, 348},
+        // The keypad: its Enter is not Enter, and its digits are digits with Num Lock off too.
+        {XK_KP_Enter, 0, 335},    {XK_KP_End, XK_KP_1, 321}, {XK_KP_1, XK_KP_End, 321}, {XK_KP_Insert, XK_KP_0, 320},
+        {XK_KP_Delete, XK_KP_Decimal, 330}, {XK_KP_Add, 0, 334}, {XK_KP_Divide, 0, 331},
+        // Keys raylib has no code for.
+        {XK_F13, 0, 0},           {XK_eacute, XK_Eacute, 0}, {XK_dead_acute, 0, 0},   {XK_Multi_key, 0, 0},
+        {0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(RaylibKeyFromKeysym(c.keysym, c.numLockLevel), c.key) << "keysym 0x" << std::hex << c.keysym;
+    }
+}
+
+}  // namespace
