@@ -20,7 +20,7 @@ packages=(
   build-essential cmake pkg-config
   libx11-dev libxext-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev libedit-dev
-  xvfb xauth libxtst-dev x11-utils
+  xvfb xauth libxtst-dev libxfixes-dev x11-utils xclip
   desktop-file-utils appstream man-db dpkg-dev file lintian
 )
 

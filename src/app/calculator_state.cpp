@@ -156,6 +156,7 @@ void InitCalculator(CalculatorState *state)
     state->marginY = 0;
     state->displayWidth = 0;
     state->mouse = Vector2{0.0f, 0.0f};
+    state->mouseCursor = MOUSE_CURSOR_DEFAULT;
 
     for (int i = 0; i < BUTTON_COUNT; ++i) CopyLabel(state->buttonLabels[i], LABEL_CELLS[i].cell);
     for (int i = 0; i < MULTI_CHAR_TOKEN_COUNT; ++i) {

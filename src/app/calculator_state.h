@@ -88,6 +88,7 @@ struct CalculatorState {
     int screenWidth;
     int screenHeight;
     Vector2 mouse;
+    int mouseCursor;  // the pointer shape last asked for (a MouseCursor value)
     Color backgroundColor;
     Color textColor;
     Color resultColor;

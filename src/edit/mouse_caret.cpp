@@ -10,15 +10,6 @@
 
 namespace {
 
-bool ClickOnExpressionLine(const CalculatorState *state)
-{
-    if (!IsMouseButtonPressed(MOUSE_BUTTON_LEFT)) return false;
-    const float x = state->mouse.x;
-    const float y = state->mouse.y;
-    return x > 0.0f && x < static_cast<float>(state->displayWidth) &&
-           y > static_cast<float>(state->marginY) && y < static_cast<float>(state->marginY + state->fontSize);
-}
-
 // The boundary a click at clickX (along the text) belongs to: before the first
 // character whose right third it does not reach; the end when there is none.
 int BoundaryAt(const CalculatorState *state, int clickX)
@@ -56,9 +47,21 @@ int SnapToToken(const CalculatorState *state, int position)
 
 }  // namespace
 
+bool MouseOnExpressionLine(const CalculatorState *state)
+{
+    const float x = state->mouse.x;
+    const float y = state->mouse.y;
+    return x > 0.0f && x < static_cast<float>(state->displayWidth) &&
+           y > static_cast<float>(state->marginY) && y < static_cast<float>(state->marginY + state->fontSize);
+}
+
 void PlaceCursorWithMouse(CalculatorState *state)
 {
-    if (!ClickOnExpressionLine(state)) return;
+    if (IsMouseButtonPressed(MOUSE_BUTTON_LEFT) && MouseOnExpressionLine(state)) PlaceCaretAtMouse(state);
+}
+
+void PlaceCaretAtMouse(CalculatorState *state)
+{
     const int clickX = static_cast<int>((state->mouse.x - static_cast<float>(state->marginX)) +
                                         static_cast<float>(state->scrollOffset));
     state->lastEditTime = GetTime();

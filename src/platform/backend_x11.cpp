@@ -19,6 +19,9 @@
 #include "frame_present.h"
 #include "x11_canvas.h"
 #include "x11_keys.h"
+#include "x11_pointer_shape.h"
+#include "x11_selection.h"
+#include "x11_window_fit.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
@@ -190,6 +193,7 @@ void HandleEvent(XEvent *event)
     // The input method sees every event first; a key press it takes still
     // counts as a key, but types nothing itself.
     const bool filtered = backend.text.context != nullptr && XFilterEvent(event, None) == True;
+    if (X11SelectionEvent(*event)) return;
     switch (event->type) {
     case KeyPress: OnKeyPress(&event->xkey, filtered); break;
     case KeyRelease:
@@ -265,6 +269,8 @@ void CloseAll()
     CloseX11PointerWatch(&backend.pointer);
     CloseX11TextInput(&backend.text);
     CloseX11Canvas(&backend.canvas);
+    X11SelectionDetach();
+    X11PointerShapeDetach();
     if (backend.window != 0) XDestroyWindow(backend.display, backend.window);
     XCloseDisplay(backend.display);
     backend = X11Backend{};
@@ -322,12 +328,16 @@ bool PlatformOpenWindow(int width, int height, const char *title, unsigned int c
     int depth = 0;
     if (!FindX11CanvasVisual(display, DefaultScreen(display), &visual, &depth)) return Fail(X11NoUsableVisualText());
     if (!InternX11Atoms(display, &backend.atoms)) return Fail(nullptr);
-    backend.width = width < 1 ? 1 : width;
-    backend.height = height < 1 ? 1 : height;
+    // The size asked for, as the screen's scale and room allow.
+    const WindowSize start = X11StartSize(display, WindowSize{width, height}, WindowSize{100, 160});
+    backend.width = start.width < 1 ? 1 : start.width;
+    backend.height = start.height < 1 ? 1 : start.height;
     backend.resizable = (configFlags & FLAG_WINDOW_RESIZABLE) != 0;
     backend.window = CreateWindow(display, static_cast<Visual *>(visual), depth, backend.width, backend.height);
     if (backend.window == 0) return Fail(nullptr);
     SetX11WindowIdentity(display, backend.window, backend.atoms, title);
+    X11SelectionAttach(display, backend.window);
+    X11PointerShapeAttach(display, backend.window);
     SetX11SizeHints(display, backend.window, 0, 0, backend.resizable, backend.width, backend.height);
 
     const char *failure = nullptr;
@@ -380,6 +390,7 @@ bool PlatformWaitEvents(double seconds)
     // Requests that handling events made (a ping's answer, the input method's)
     // go out before the sleep.
     if (TakeQueuedEvents()) XFlush(backend.display);
+    X11SelectionTick();
     const timespec timeout = Timeout(CoreWakeRequested() ? 0.0 : seconds);
     // Within a frame motion waits for the frame; a longer sleep it ends.
     backend.wait[WAIT_POINTER].fd = seconds > FRAME_SECONDS ? X11PointerWatchDescriptor(backend.pointer) : -1;

@@ -13,7 +13,10 @@
  * share a batch: a keyboard repeats only the key pressed last, so a press
  * always stands between them, and it ends the batch. What is left starts the next
  * frame at once. A mouse button is pressed in the frame whose batch holds it
- * going down, and down until a batch holds it going up.
+ * going down, and down until a batch holds it going up. A key is down from
+ * the batch that holds its press to the one that holds its release; a
+ * release comes after everything else in a batch, so a modifier held for a
+ * press is down in that press's frame.
  */
 #include "core.h"
 #include "core_state.h"
@@ -52,6 +55,7 @@ bool Reorders(const CoreBatch &batch, const CoreEvent &event)
 {
     if (batch.order > event.kind + 1) return true;
     switch (event.kind) {
+    case CORE_EVENT_KEY_RELEASE: return false;
     case CORE_EVENT_CHAR: return batch.chars >= CORE_QUEUE_CAPACITY;
     case CORE_EVENT_KEY: return batch.keys >= CORE_QUEUE_CAPACITY;
     case CORE_EVENT_BUTTON: return batch.clicked && batch.button != event.code;
@@ -66,9 +70,11 @@ void Take(CoreInput *input, const CoreEvent &event)
     CoreBatch &batch = input->batch;
     input->batchEnd += 1;
     switch (event.kind) {
+    case CORE_EVENT_KEY_RELEASE: input->keyDown[event.code] = false; break;
     case CORE_EVENT_CHAR: batch.chars += 1; break;
     case CORE_EVENT_KEY:
         batch.keys += 1;
+        input->keyDown[event.code] = true;
         // Escape is raylib's exit key.
         if (event.code == KEY_ESCAPE) input->closeRequested = true;
         break;
@@ -150,8 +156,12 @@ int NextInBatch(CoreEventKind kind, size_t *next)
 //----------------------------------------------------------------------------------
 void CoreKeyEvent(int key, CoreKeyAction action)
 {
-    if (!ValidKey(key) || action == CORE_KEY_RELEASE) return;
-    Arrive(CoreEvent{action == CORE_KEY_PRESS ? CORE_EVENT_KEY : CORE_EVENT_REPEAT, key, false});
+    if (!ValidKey(key)) return;
+    switch (action) {
+    case CORE_KEY_PRESS: Arrive(CoreEvent{CORE_EVENT_KEY, key, true}); break;
+    case CORE_KEY_REPEAT: Arrive(CoreEvent{CORE_EVENT_REPEAT, key, true}); break;
+    case CORE_KEY_RELEASE: Arrive(CoreEvent{CORE_EVENT_KEY_RELEASE, key, false}); break;
+    }
 }
 
 void CoreCharEvent(unsigned int codepoint)
@@ -218,6 +228,21 @@ int GetKeyPressed(void)
 {
     Trace(API_GET_KEY_PRESSED);
     return NextInBatch(CORE_EVENT_KEY, &core.input.batch.nextKey);
+}
+
+// The batch's presses, whatever GetKeyPressed has taken of them.
+bool IsKeyPressed(int key)
+{
+    const CoreInput &input = core.input;
+    for (size_t i = input.head; i < input.batchEnd; ++i) {
+        if (input.backlog[i].kind == CORE_EVENT_KEY && input.backlog[i].code == key) return true;
+    }
+    return false;
+}
+
+bool IsKeyDown(int key)
+{
+    return ValidKey(key) && core.input.keyDown[key];
 }
 
 bool IsKeyPressedRepeat(int key)

@@ -18,9 +18,12 @@ constexpr int CORE_KEY_COUNT = 512;
 constexpr int CORE_MOUSE_BUTTON_COUNT = 8;
 
 // The input events kept in order; their order is also the order in which the
-// app handles them within a frame (all characters, then key presses, then
-// repeats, then the mouse button).
+// app handles them within a frame (the keys held, then all characters, then
+// key presses, then repeats, then the mouse button). A key coming up counts
+// first: the keys held are read as of the batch's end, so a release after
+// anything else waits for the next frame.
 enum CoreEventKind {
+    CORE_EVENT_KEY_RELEASE,
     CORE_EVENT_CHAR,
     CORE_EVENT_KEY,
     CORE_EVENT_REPEAT,
@@ -57,6 +60,7 @@ struct CoreInput {
     bool joinRunningFrame;
     CoreBatch batch;
     bool repeated[CORE_KEY_COUNT];  // in the batch
+    bool keyDown[CORE_KEY_COUNT];   // as of the batch's end
     bool buttonPressed[CORE_MOUSE_BUTTON_COUNT];
     bool buttonDown[CORE_MOUSE_BUTTON_COUNT];
     Vector2 mouse;

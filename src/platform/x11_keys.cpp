@@ -5,6 +5,7 @@
 
 #include "raylib.h"
 
+#include <X11/XF86keysym.h>
 #include <X11/keysym.h>
 
 #include <iterator>
@@ -91,6 +92,8 @@ constexpr KeyName PUNCTUATION[] = {
     {XK_period, KEY_PERIOD},         {XK_slash, KEY_SLASH},         {XK_semicolon, KEY_SEMICOLON},
     {XK_equal, KEY_EQUAL},           {XK_bracketleft, KEY_LEFT_BRACKET}, {XK_backslash, KEY_BACKSLASH},
     {XK_bracketright, KEY_RIGHT_BRACKET}, {XK_grave, KEY_GRAVE},
+    // Our layer's own codes for the keys raylib has none for.
+    {XF86XK_Copy, KEY_COPY}, {XF86XK_Paste, KEY_PASTE},
 };
 
 int Lookup(const KeyName *names, int count, unsigned long keysym)

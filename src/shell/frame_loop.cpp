@@ -2,12 +2,14 @@
  * Frame loop: the program's only thread of control.
  *
  * The order of the slots decides what each function sees of the others' work
- * within a frame: keyboard and caret clicks show in the same frame, keypad and
- * swatch clicks (handled while those panels draw) from the next one, and the
- * layout metrics that DrawDisplay computes are used one frame later.
+ * within a frame: keyboard and caret clicks show in the same frame, and so
+ * does a pasted text in the frame it arrives; keypad and swatch clicks
+ * (handled while those panels draw) show from the next one, and the layout
+ * metrics that DrawDisplay computes are used one frame later.
  */
 #include "shell/frame_loop.h"
 
+#include "edit/clipboard.h"
 #include "edit/keyboard.h"
 #include "edit/mouse_caret.h"
 #include "raylib.h"
@@ -40,6 +42,7 @@ void RunFrame(CalculatorState *state, IdleWatch *idle)
     PollWindowState(state);
     HandleKeyboard(state);
     PlaceCursorWithMouse(state);
+    HandleClipboard(state);
     BeginDrawing();
     ClearBackground(state->backgroundColor);
     DrawCursor(state);

@@ -17,12 +17,12 @@
 
 namespace golden {
 
-// Room for a 1920 x 1080 window at the screen's top-left corner.
+// Room for a 1920 x 1080 and a 1000 x 1600 window at the screen's top-left corner.
 inline xh::XServerOptions ServerOptions()
 {
     xh::XServerOptions options;
     options.width = 2048;
-    options.height = 1200;
+    options.height = 1664;
     return options;
 }
 

@@ -273,6 +273,25 @@ TEST_F(CoreTest, APressAReleaseAndAPressAreTwoClicksInTwoFrames)
     EXPECT_TRUE(held.down);
 }
 
+// Shift+Insert pressed and let go between two frames: the frame with the
+// Insert press still has Shift down, and the releases show in the next.
+TEST_F(CoreTest, AKeyHeldForAPressIsDownInThatPressFrame)
+{
+    RecordScheduleKey(0.001, KEY_LEFT_SHIFT);
+    RecordScheduleKey(0.001, KEY_INSERT);
+    RecordScheduleKeyRelease(0.001, KEY_INSERT);
+    RecordScheduleKeyRelease(0.001, KEY_LEFT_SHIFT);
+    Frame();
+    EXPECT_TRUE(IsKeyPressed(KEY_INSERT));
+    EXPECT_TRUE(IsKeyDown(KEY_LEFT_SHIFT));
+    EXPECT_TRUE(IsKeyDown(KEY_INSERT));
+    Frame();
+    EXPECT_DOUBLE_EQ(LastFrameStart(), 0.001);
+    EXPECT_FALSE(IsKeyPressed(KEY_INSERT));
+    EXPECT_FALSE(IsKeyDown(KEY_LEFT_SHIFT));
+    EXPECT_FALSE(IsKeyDown(KEY_INSERT));
+}
+
 // Thousands of keystrokes while the program could not run (a stopped
 // process): none is lost, and the app handles them in the order they came,
 // in frames that follow one another without waiting.

@@ -6,6 +6,7 @@
  */
 #include "x11_keys.h"
 
+#include <X11/XF86keysym.h>
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
@@ -30,6 +31,8 @@ TEST(X11Keys, SymbolsGiveRaylibCodes)
         // The keypad: its Enter is not Enter, and its digits are digits with Num Lock off too.
         {XK_KP_Enter, 0, 335},    {XK_KP_End, XK_KP_1, 321}, {XK_KP_1, XK_KP_End, 321}, {XK_KP_Insert, XK_KP_0, 320},
         {XK_KP_Delete, XK_KP_Decimal, 330}, {XK_KP_Add, 0, 334}, {XK_KP_Divide, 0, 331},
+        // Our layer's own codes for the Copy and Paste keys, which raylib lacks.
+        {XF86XK_Copy, 0, 400},    {XF86XK_Paste, 0, 401},
         // Keys raylib has no code for.
         {XK_F13, 0, 0},           {XK_eacute, XK_Eacute, 0}, {XK_dead_acute, 0, 0},   {XK_Multi_key, 0, 0},
         {0, 0, 0},

@@ -99,6 +99,14 @@ std::vector<GoldenScreen> MakeScreens()
         {"window-801x601", 801, 601, evaluated, GOLDEN_CARET_SHOWN},
         {"window-1280x720", 1280, 720, evaluated, GOLDEN_CARET_SHOWN},
         {"window-1920x1080", 1920, 1080, Join(evaluated, {Key(GOLDEN_KEY_TAB)}), BOTH},
+        // The start sizes of a 192-dpi desktop and of a 768-pixel screen,
+        // with each of the three lower panels.
+        {"window-1000x1600", 1000, 1600, evaluated, BOTH},
+        {"themes-1000x1600", 1000, 1600, Join(evaluated, {Key(GOLDEN_KEY_TAB)}), GOLDEN_CARET_SHOWN},
+        {"help-1000x1600", 1000, 1600, {Key(GOLDEN_KEY_F1)}, GOLDEN_CARET_SHOWN},
+        {"window-480x768", 480, 768, evaluated, BOTH},
+        {"themes-480x768", 480, 768, Join(evaluated, {Key(GOLDEN_KEY_TAB)}), GOLDEN_CARET_SHOWN},
+        {"help-480x768", 480, 768, {Key(GOLDEN_KEY_F1)}, GOLDEN_CARET_SHOWN},
     };
 }
 

@@ -170,6 +170,13 @@ typedef enum {
     MOUSE_BUTTON_MIDDLE = 2,
 } MouseButton;
 
+typedef enum {
+    MOUSE_CURSOR_DEFAULT = 0,
+    MOUSE_CURSOR_ARROW = 1,
+    MOUSE_CURSOR_IBEAM = 2,
+    MOUSE_CURSOR_POINTING_HAND = 4,
+} MouseCursor;
+
 //----------------------------------------------------------------------------------
 // Functions
 //----------------------------------------------------------------------------------
@@ -199,10 +206,13 @@ RLAPI void EndScissorMode(void);
 // Input
 RLAPI int GetCharPressed(void);
 RLAPI int GetKeyPressed(void);
+RLAPI bool IsKeyPressed(int key);
 RLAPI bool IsKeyPressedRepeat(int key);
+RLAPI bool IsKeyDown(int key);
 RLAPI bool IsMouseButtonPressed(int button);
 RLAPI bool IsMouseButtonDown(int button);
 RLAPI Vector2 GetMousePosition(void);
+RLAPI void SetMouseCursor(int cursor);
 
 // Shapes and text
 RLAPI void DrawRectangle(int posX, int posY, int width, int height, Color color);
@@ -224,6 +234,39 @@ RLAPI void SetNextChangeTime(double time);
 // A failure the window met that the user must be told (why it could not
 // open, a size it could not draw at), or NULL; each is given once.
 RLAPI const char *TakeWindowProblem(void);
+
+#if defined(__cplusplus)
+}
+#endif
+
+// Copy and paste, our layer's too.
+// The Copy and Paste keys of keyboards that have them (XF86Copy, XF86Paste),
+// reported like any other key; raylib gives these codes to no key.
+typedef enum {
+    KEY_COPY = 400,
+    KEY_PASTE = 401,
+} LayerKey;
+
+// The two selections a paste can read: the clipboard (what Copy put there)
+// and the primary selection (what was last selected, pasted by a middle click).
+typedef enum {
+    PASTE_CLIPBOARD = 0,
+    PASTE_PRIMARY = 1,
+} PasteSelection;
+
+#if defined(__cplusplus)
+extern "C" {
+#endif
+
+// Offers the text as both the clipboard and the primary selection, until
+// another program takes them over.
+RLAPI void CopyTextToSelections(const char *text);
+// Asks for the selection's text without waiting for it: it arrives in a later
+// frame through GetPastedText, or never when the owner does not answer.
+RLAPI void RequestPaste(int selection);
+// The text a paste request brought for this frame, or NULL when none came;
+// each text is given once.
+RLAPI const char *GetPastedText(void);
 
 #if defined(__cplusplus)
 }

@@ -64,6 +64,7 @@ static_assert(NamesInOrder(), "API_NAMES follows ApiCallKind");
 enum ScheduledKind {
     SCHEDULED_KEY,
     SCHEDULED_REPEAT,
+    SCHEDULED_RELEASE,
     SCHEDULED_CHAR,
     SCHEDULED_BUTTON,
     SCHEDULED_MOUSE,
@@ -206,6 +207,7 @@ void Deliver(const ScheduledEvent &event)
     switch (event.kind) {
     case SCHEDULED_KEY: CoreKeyEvent(event.code, CORE_KEY_PRESS); break;
     case SCHEDULED_REPEAT: CoreKeyEvent(event.code, CORE_KEY_REPEAT); break;
+    case SCHEDULED_RELEASE: CoreKeyEvent(event.code, CORE_KEY_RELEASE); break;
     case SCHEDULED_CHAR: CoreCharEvent(static_cast<unsigned int>(event.code)); break;
     case SCHEDULED_BUTTON: CoreMouseButtonEvent(event.code, event.down); break;
     case SCHEDULED_MOUSE: CoreMouseMoveEvent(event.x, event.y); break;
@@ -310,6 +312,7 @@ void RecordReset()
     CoreReset();
     CoreSetTraceHook(RecordCall);
     CoreWindowSizeEvent(500, 800);
+    RecordSelectionReset();
 }
 
 // A test's input of the frame in progress joins it, as raylib's frame queues
@@ -337,6 +340,13 @@ void RecordQueueKeyRepeat(int key)
 {
     CoreJoinRunningFrame(true);
     CoreKeyEvent(key, CORE_KEY_REPEAT);
+    CoreJoinRunningFrame(false);
+}
+
+void RecordReleaseKey(int key)
+{
+    CoreJoinRunningFrame(true);
+    CoreKeyEvent(key, CORE_KEY_RELEASE);
     CoreJoinRunningFrame(false);
 }
 
@@ -390,6 +400,11 @@ void RecordRunClock(bool running)
 void RecordScheduleKey(double at, int key, bool repeat)
 {
     Schedule(ScheduledEvent{at, repeat ? SCHEDULED_REPEAT : SCHEDULED_KEY, key, false, 0.0f, 0.0f, 0, {}});
+}
+
+void RecordScheduleKeyRelease(double at, int key)
+{
+    Schedule(ScheduledEvent{at, SCHEDULED_RELEASE, key, false, 0.0f, 0.0f, 0, {}});
 }
 
 void RecordScheduleChar(double at, int codepoint)

@@ -53,6 +53,7 @@ void RecordQueueChar(int codepoint);
 void RecordQueueText(const char *text);
 void RecordQueueKey(int key);
 void RecordQueueKeyRepeat(int key);
+void RecordReleaseKey(int key);
 void RecordSetMouse(float x, float y);
 void RecordSetMouseButton(int button, bool down);  // a change to down is a press in this frame
 void RecordRequestClose();                         // the window's close button
@@ -94,6 +95,7 @@ PixelCanvas RecordPixels();
 // the frame deadline or to the next scheduled event, which then arrives.
 void RecordRunClock(bool running);
 void RecordScheduleKey(double at, int key, bool repeat = false);
+void RecordScheduleKeyRelease(double at, int key);
 void RecordScheduleChar(double at, int codepoint);
 void RecordScheduleMouseButton(double at, int button, bool down);
 void RecordScheduleMouse(double at, float x, float y);
@@ -105,5 +107,16 @@ void RecordScheduleWindowProblem(double at, const char *text);  // a failure the
 const std::vector<double> &RecordFrameStartTimes();
 // The number of times the core waited on the running clock.
 int RecordWaitCount();
+
+// Copy and paste (record_selection.cpp): a paste's text arriving as the
+// owner's answer (for the frame in progress, or the next one once this one
+// has ended), and what the code asked of the selections and the pointer:
+// every text copied, every selection asked for (PASTE_CLIPBOARD,
+// PASTE_PRIMARY) and every change of the pointer's shape, in order.
+void RecordPasteArrives(const std::string &text);
+const std::vector<std::string> &RecordCopiedTexts();
+const std::vector<int> &RecordPasteRequests();
+const std::vector<int> &RecordPointerShapes();
+void RecordSelectionReset();  // RecordReset does it too
 
 #endif

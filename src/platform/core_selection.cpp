@@ -1,0 +1,67 @@
+/*
+ * The core's copy and paste and the pointer's shape: the layer's additions
+ * that hand texts to the backend's selections and take back what a paste
+ * brought, and raylib's SetMouseCursor, passed on only when the shape changes.
+ */
+#include "core_selection.h"
+
+#include "core_state.h"
+
+#include <string>
+
+namespace {
+
+struct PasteInbox {
+    std::string text;
+    bool waiting;  // arrived and not yet taken
+};
+
+PasteInbox inbox;
+int shownShape = MOUSE_CURSOR_DEFAULT;
+
+}  // namespace
+
+void CorePasteEvent(const char *text, int length)
+{
+    if (length < 0) return;
+    inbox.text.assign(text, static_cast<size_t>(length));
+    // A NUL would end the text early and let a cut-off text through; as a
+    // DEL, which nothing typed contains, the whole text is what is judged.
+    for (char &c : inbox.text) {
+        if (c == '\0') c = '\x7f';
+    }
+    inbox.waiting = true;
+    core.input.wake = true;
+}
+
+void CoreSelectionReset()
+{
+    inbox = PasteInbox{};
+    shownShape = MOUSE_CURSOR_DEFAULT;
+}
+
+void CopyTextToSelections(const char *text)
+{
+    if (text == nullptr) return;
+    PlatformOwnSelections(text);
+}
+
+void RequestPaste(int selection)
+{
+    if (selection != PASTE_CLIPBOARD && selection != PASTE_PRIMARY) return;
+    PlatformRequestSelection(selection);
+}
+
+const char *GetPastedText(void)
+{
+    if (!inbox.waiting) return nullptr;
+    inbox.waiting = false;
+    return inbox.text.c_str();
+}
+
+void SetMouseCursor(int cursor)
+{
+    if (cursor == shownShape) return;
+    shownShape = cursor;
+    PlatformSetPointerShape(cursor);
+}
