@@ -359,8 +359,10 @@ bool PresentX11Canvas(X11Canvas *canvas, int x, int y, int width, int height)
     }
     // The image of the new size is on its way: the old one is not needed, and
     // goes while the server takes this one.
-    XFlush(canvas->display);
-    ReleaseRetiredX11Storage(canvas);
+    if (canvas->retired.image != nullptr) {
+        XFlush(canvas->display);
+        ReleaseRetiredX11Storage(canvas);
+    }
     XSync(canvas->display, False);
     return true;
 }
