@@ -103,7 +103,7 @@ bool OfferSeven(const xh::XServer &server, const Options &options, xh::ChildProc
     const int fd = mkstemp(path);
     if (fd < 0 || write(fd, "7", 1) != 1) return Complain("a file for xclip", false);
     close(fd);
-    xh::LaunchSpec launch;
+    xh::LaunchOptions launch;
     launch.argv = {options.xclip, "-i", "-quiet", "-loops", std::to_string(options.presses + 1), "-selection",
                    "clipboard", path};
     launch.display = server.name;
@@ -118,7 +118,7 @@ bool OfferSeven(const xh::XServer &server, const Options &options, xh::ChildProc
 bool OpenCalculator(const xh::XServer &server, const Options &options, xh::ChildProcess *child, xh::XWindow *window,
                     xh::WindowGeometry *geometry)
 {
-    xh::LaunchSpec launch;
+    xh::LaunchOptions launch;
     launch.argv = {options.calculator};
     launch.display = server.name;
     if (!xh::Launch(launch, child)) return Complain("launch");

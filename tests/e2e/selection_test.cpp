@@ -77,7 +77,7 @@ protected:
                                            int *exitCode = nullptr)
     {
         xh::ChildProcess reader;
-        xh::LaunchSpec launch;
+        xh::LaunchOptions launch;
         launch.argv = {CALC_XCLIP_PATH, "-o", "-selection", selection};
         if (target != nullptr) launch.argv.insert(launch.argv.end(), {"-t", target});
         launch.display = server.name;
@@ -101,7 +101,7 @@ protected:
         const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
         close(fd);
         if (!written) return testing::AssertionFailure() << "cannot write " << path;
-        xh::LaunchSpec launch;
+        xh::LaunchOptions launch;
         launch.argv = {CALC_XCLIP_PATH, "-i", "-quiet", "-loops", "1", "-selection", selection, path};
         launch.display = server.name;
         XSetSelectionOwner(server.display, SelectionAtom(selection), None, CurrentTime);

@@ -67,7 +67,7 @@ protected:
 
     testing::AssertionResult Launch()
     {
-        xh::LaunchSpec launch;
+        xh::LaunchOptions launch;
         launch.argv = {CALC_CANVAS_PROBE_PATH};
         launch.display = server.name;
         if (!xh::Launch(launch, &child)) return testing::AssertionFailure() << xh::LastError();

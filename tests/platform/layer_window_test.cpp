@@ -31,7 +31,8 @@ constexpr xh::Rgb WHITE{255, 255, 255};
 constexpr xh::Rgb RED{200, 30, 40};
 constexpr xh::Rgb GREEN{20, 220, 60};
 constexpr xh::Rgb YELLOW{250, 230, 20};
-// White at alpha 180 over the background: 180 + c x 75 / 255 for each channel.
+// White at alpha 180 over the background, each product x y / 255 rounded to
+// the nearest on its own: 180 + round(c x 75 / 255) for each channel.
 constexpr xh::Rgb HALF_WHITE_ON_BACKGROUND{180, 185, 206};
 
 // One line of the probe's input log.
@@ -137,7 +138,7 @@ protected:
     testing::AssertionResult Open(const std::string &scene, const std::string &cwd = "",
                                   const std::vector<std::string> &extraEnv = {})
     {
-        xh::LaunchSpec launch;
+        xh::LaunchOptions launch;
         launch.argv = {CALC_LAYER_PROBE_PATH, scene};
         launch.display = server->name;
         launch.cwd = cwd;
@@ -345,13 +346,6 @@ void ExpectGlyph(const xh::Image &image, unsigned char c, int x, int y, int scal
     }
 }
 
-void ExpectNear(xh::Rgb got, xh::Rgb want, const char *what)
-{
-    EXPECT_NEAR(got.r, want.r, 1) << what;
-    EXPECT_NEAR(got.g, want.g, 1) << what;
-    EXPECT_NEAR(got.b, want.b, 1) << what;
-}
-
 TEST_F(LayerWindow, DrawsExactPixels)
 {
     ASSERT_TRUE(Open("shapes"));
@@ -378,12 +372,12 @@ TEST_F(LayerWindow, DrawsExactPixels)
     EXPECT_EQ(xh::PixelAt(image, 90, 11), BACKGROUND);
     EXPECT_TRUE(xh::RegionIs(image, 99, 9, 3, 22, BACKGROUND));
     // Alpha 180 blends once, corners included.
-    ExpectNear(xh::PixelAt(image, 110, 10), HALF_WHITE_ON_BACKGROUND, "outline corner");
-    ExpectNear(xh::PixelAt(image, 120, 10), HALF_WHITE_ON_BACKGROUND, "outline top");
-    ExpectNear(xh::PixelAt(image, 129, 29), HALF_WHITE_ON_BACKGROUND, "outline corner");
-    ExpectNear(xh::PixelAt(image, 110, 20), HALF_WHITE_ON_BACKGROUND, "outline side");
+    EXPECT_EQ(xh::PixelAt(image, 110, 10), HALF_WHITE_ON_BACKGROUND) << "outline corner";
+    EXPECT_EQ(xh::PixelAt(image, 120, 10), HALF_WHITE_ON_BACKGROUND) << "outline top";
+    EXPECT_EQ(xh::PixelAt(image, 129, 29), HALF_WHITE_ON_BACKGROUND) << "outline corner";
+    EXPECT_EQ(xh::PixelAt(image, 110, 20), HALF_WHITE_ON_BACKGROUND) << "outline side";
     EXPECT_EQ(xh::PixelAt(image, 120, 20), BACKGROUND);
-    ExpectNear(xh::PixelAt(image, 150, 20), HALF_WHITE_ON_BACKGROUND, "rectangle");
+    EXPECT_EQ(xh::PixelAt(image, 150, 20), HALF_WHITE_ON_BACKGROUND) << "rectangle";
     // The clip (10, 40, 15, 10) cuts the yellow rectangle [0,60) x [35,65).
     EXPECT_TRUE(xh::RegionIs(image, 10, 40, 15, 10, YELLOW));
     EXPECT_TRUE(xh::RegionIs(image, 0, 35, 10, 30, BACKGROUND));
@@ -564,7 +558,7 @@ TEST_F(LayerWindow, FramesArePacedToSixtyASecond)
 
 TEST_F(LayerWindow, WithoutADisplayTheWindowIsNotReady)
 {
-    xh::LaunchSpec launch;
+    xh::LaunchOptions launch;
     launch.argv = {CALC_LAYER_PROBE_PATH, "shapes"};
     launch.display = "";
     ASSERT_TRUE(xh::Launch(launch, &run.child)) << xh::LastError();

@@ -38,8 +38,6 @@ struct LaunchOptions {
     std::vector<std::string> removeEnv; // names taken out of the environment
     std::string cwd;                    // working folder; empty: the harness's own
 };
-// The former name, still used by the canvas and layer window tests.
-using LaunchSpec = LaunchOptions;
 
 struct ChildProcess {
     pid_t pid = -1;

@@ -97,7 +97,6 @@ struct RecordState {
     double time = 0.0;
     bool clockRunning = false;
     std::vector<ScheduledEvent> scheduled;  // in time order
-    bool inDrawing = false;
     int frameCount = 0;
     std::vector<double> frameStarts;
     int presentCount = 0;
@@ -170,14 +169,10 @@ void RecordEffect(const ApiCall &call)
         break;
     case API_SET_TARGET_FPS: s.targetFps = call.x; break;
     case API_BEGIN_DRAWING:
-        s.inDrawing = true;
         s.draws.clear();
         s.frameStarts.push_back(s.time);
         break;
-    case API_END_DRAWING:
-        s.inDrawing = false;
-        s.frameCount += 1;
-        break;
+    case API_END_DRAWING: s.frameCount += 1; break;
     default: RecordDraw(call); break;
     }
 }
