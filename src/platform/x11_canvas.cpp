@@ -18,6 +18,9 @@
 
 namespace {
 
+// Boxes up to this many bytes go in the request even where memory is shared.
+constexpr size_t SMALL_BOX_BYTES = 64 * 1024;
+
 // The largest window side X can describe.
 constexpr int MAX_SIDE = 32767;
 // Pixels of the marker that proves the server reads our segment.
@@ -348,7 +351,12 @@ bool PresentX11Canvas(X11Canvas *canvas, int x, int y, int width, int height)
     }
     const unsigned boxWidth = static_cast<unsigned>(right - left);
     const unsigned boxHeight = static_cast<unsigned>(bottom - top);
-    if (storage.shmAttached) {
+    // A small box (a caret's blink) travels in the request: once it is
+    // written out the canvas is free again, and no round trip wakes the
+    // program a second time for the frame.
+    const size_t boxBytes = size_t{boxWidth} * size_t{boxHeight} * static_cast<size_t>(image->bits_per_pixel / 8);
+    const bool inRequest = !storage.shmAttached || boxBytes <= SMALL_BOX_BYTES;
+    if (!inRequest) {
         XShmSegmentInfo info = SegmentInfo(storage);
         image->obdata = reinterpret_cast<char *>(&info);
         XShmPutImage(canvas->display, canvas->window, canvas->gc, image, left, top, left, top, boxWidth, boxHeight,
@@ -363,7 +371,13 @@ bool PresentX11Canvas(X11Canvas *canvas, int x, int y, int width, int height)
         XFlush(canvas->display);
         ReleaseRetiredX11Storage(canvas);
     }
-    XSync(canvas->display, False);
+    // A shared box is read by the server from our memory: it must have done so
+    // before the canvas is drawn again.
+    if (inRequest) {
+        XFlush(canvas->display);
+    } else {
+        XSync(canvas->display, False);
+    }
     return true;
 }
 

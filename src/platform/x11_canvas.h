@@ -82,8 +82,9 @@ void ReleaseRetiredX11Storage(X11Canvas *canvas);
 PixelCanvas X11CanvasPixels(const X11Canvas *canvas);
 
 // Puts the box (clipped to the canvas) into the window at the same place and
-// returns once the server has taken it, so the canvas may be drawn again; the
-// storage a resize put aside is given back on the way.
+// returns once the canvas may be drawn again: a box read from shared memory
+// once the server has taken it, one sent in the request once it is written
+// out. The storage a resize put aside is given back on the way.
 bool PresentX11Canvas(X11Canvas *canvas, int x, int y, int width, int height);
 
 // Gives back the storage, the segment and the GC; the display stays open.
