@@ -11,8 +11,9 @@
  * Frames reach the window's pixels through the present path shared with the
  * recording backend (frame_present.h) and go to the screen through the X11
  * canvas (shared memory where the server has it). The window is mapped with
- * its first frame; the icon, the input method and the pointer's connection,
- * which that frame needs none of, come after it. No OpenGL library is loaded.
+ * its first frame; the icon and the pointer's connection, which that frame
+ * needs neither of, come after it, and the input method with the first key
+ * press. No OpenGL library is loaded.
  */
 #include "backend.h"
 #include "core.h"
@@ -65,6 +66,7 @@ struct X11Backend {
     X11Canvas canvas;
     FramePresenter presenter;
     X11TextInput text;
+    bool textInputTried;      // the input method has been asked for
     X11PointerWatch pointer;
     pollfd wait[WAIT_SLOTS];
     int waitCount;
@@ -158,6 +160,24 @@ void OnButton(const XButtonEvent &event, bool down)
 }
 
 // Keys may go up while another window has the focus: none counts as held.
+// The input method (in a UTF-8 locale it parses the Compose table, most of a
+// megabyte kept for the run) opens with the first key press, which it then
+// sees first, so even a dead key pressed first composes.
+void OpenTextInputOnce()
+{
+    if (backend.textInputTried) return;
+    backend.textInputTried = true;
+    // Characters in the user's encoding; numbers stay in the C locale's.
+    std::setlocale(LC_CTYPE, "");
+    long wanted = 0;
+    if (OpenX11TextInput(&backend.text, backend.display, backend.window, &wanted)) {
+        backend.eventMask |= wanted;
+        XSelectInput(backend.display, backend.window, backend.eventMask);
+    }
+    // A key press comes only to a window that has the keyboard.
+    SetX11TextInputFocus(&backend.text, true);
+}
+
 void OnFocus(bool focused)
 {
     for (bool &down : backend.keyDown) down = false;
@@ -190,6 +210,7 @@ void OnClientMessage(XClientMessageEvent *event)
 
 void HandleEvent(XEvent *event)
 {
+    if (event->type == KeyPress) OpenTextInputOnce();
     // The input method sees every event first; a key press it takes still
     // counts as a key, but types nothing itself.
     const bool filtered = backend.text.context != nullptr && XFilterEvent(event, None) == True;
@@ -300,15 +321,6 @@ void AfterFirstFrame()
 {
     SetX11WindowIcon(backend.display, backend.window, backend.atoms);
     XFlush(backend.display);
-    // Characters in the user's encoding; numbers stay in the C locale's.
-    std::setlocale(LC_CTYPE, "");
-    long wanted = 0;
-    const bool focused = backend.text.focused;
-    if (OpenX11TextInput(&backend.text, backend.display, backend.window, &wanted)) {
-        backend.eventMask |= wanted;
-        XSelectInput(backend.display, backend.window, backend.eventMask);
-    }
-    SetX11TextInputFocus(&backend.text, focused);
     WatchPointerApart();
     XFlush(backend.display);
 }
