@@ -12,18 +12,21 @@
 #include "backend.h"
 #include "core.h"
 #include "soft_renderer.h"
+#include "wait_sources.h"
 #include "window_icon.h"
 #include "x11_canvas.h"
 
 #include <GLFW/glfw3.h>
 #define GLFW_EXPOSE_NATIVE_X11
 #include <GLFW/glfw3native.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <poll.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 namespace {
@@ -237,22 +240,36 @@ double PlatformTime()
     return backend.window != nullptr ? glfwGetTime() : 0.0;
 }
 
-// Sleeps on the display connection itself and lets GLFW read it only when
-// something came: a frame that nothing happened in costs one system call.
+// Sleeps on the display connection itself (and on the wait sources beside
+// it) and lets GLFW read it only when something came: a frame that nothing
+// happened in costs one system call.
 bool PlatformWaitEvents(double seconds)
 {
     if (backend.window == nullptr) return false;
     Display *display = glfwGetX11Display();
+    WaitSource sources[WAIT_SOURCE_CAPACITY];
+    const int count = CollectWaitSources(sources, WAIT_SOURCE_CAPACITY);
+    pollfd polled[1 + WAIT_SOURCE_CAPACITY];
+    polled[0] = pollfd{ConnectionNumber(display), POLLIN, 0};
+    double wait = seconds;
+    for (int i = 0; i < count; ++i) {
+        polled[1 + i] = pollfd{sources[i].fd, sources[i].events, 0};
+        if (sources[i].deadline > 0.0 && sources[i].deadline - glfwGetTime() < wait) wait = sources[i].deadline - glfwGetTime();
+    }
+    if (wait < 0.0) wait = 0.0;
     bool arrived = true;
     // Nothing waits in the output buffer here: GLFW flushes after reading
     // events, and a present ends with a round trip.
-    if (seconds > 0.0 && XQLength(display) == 0) {
-        pollfd connection{ConnectionNumber(display), POLLIN, 0};
+    if ((wait > 0.0 || count > 0) && XQLength(display) == 0) {
         timespec timeout{};
-        timeout.tv_sec = static_cast<time_t>(seconds);
-        timeout.tv_nsec = static_cast<long>((seconds - static_cast<double>(timeout.tv_sec)) * 1e9);
-        arrived = ppoll(&connection, 1, &timeout, nullptr) != 0;
+        timeout.tv_sec = static_cast<time_t>(wait);
+        timeout.tv_nsec = static_cast<long>((wait - static_cast<double>(timeout.tv_sec)) * 1e9);
+        const int ready = ppoll(polled, static_cast<nfds_t>(1 + count), &timeout, nullptr);
+        arrived = seconds <= 0.0 || (ready > 0 && polled[0].revents != 0);
     }
+    short revents[WAIT_SOURCE_CAPACITY];
+    for (int i = 0; i < count; ++i) revents[i] = polled[1 + i].revents;
+    if (count > 0) DispatchWaitSources(revents, count);
     if (arrived) glfwPollEvents();
     return true;
 }
@@ -284,6 +301,36 @@ void PlatformPresent(const DrawList &frame, DrawRegion region, bool whole)
         SetWindowIcon(backend.window);
         WatchPointerApart(backend.window);
     }
+}
+
+bool PlatformReadRootProperty(const char *name, char *text, int capacity)
+{
+    if (backend.window == nullptr || capacity <= 0) return false;
+    Display *display = glfwGetX11Display();
+    const Atom property = XInternAtom(display, name, True);
+    if (property == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char *data = nullptr;
+    const int status = XGetWindowProperty(display, DefaultRootWindow(display), property, 0, capacity / 4, False,
+                                          AnyPropertyType, &type, &format, &items, &after, &data);
+    const bool found = status == Success && data != nullptr && format == 8 && items > 0 &&
+                       items < static_cast<unsigned long>(capacity);
+    if (found) {
+        std::memcpy(text, data, items);
+        text[items] = '\0';
+    }
+    if (data != nullptr) XFree(data);
+    return found;
+}
+
+bool PlatformWindowPlacement(int *x, int *y, bool *focused)
+{
+    if (backend.window == nullptr) return false;
+    glfwGetWindowPos(backend.window, x, y);
+    *focused = glfwGetWindowAttrib(backend.window, GLFW_FOCUSED) == GLFW_TRUE;
+    return true;
 }
 
 void PlatformTraceCall(const ApiCall &) {}

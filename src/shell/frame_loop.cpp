@@ -11,6 +11,7 @@
 #include "edit/keyboard.h"
 #include "edit/mouse_caret.h"
 #include "raylib.h"
+#include "shell/assistive_bridge.h"
 #include "ui/display.h"
 #include "ui/help.h"
 #include "ui/keypad.h"
@@ -38,6 +39,7 @@ void RunFrame(CalculatorState *state)
     DrawKeypad(state);
     DrawThemePicker(state);
     DrawHelp(state);
+    ShareFrameWithAssistiveTechnology(state);
     EndDrawing();
 }
 
@@ -57,6 +59,7 @@ int RunCalculator()
 
     while (!state.shouldQuit) RunFrame(&state);
 
+    EndAssistiveTechnology();
     CloseWindow();
     return 0;
 }

@@ -258,6 +258,17 @@ void PlatformPresent(const DrawList &frame, DrawRegion region, bool whole)
     RasterizeDrawList(frame, CoreGlyphAtlas(), RecordPixels(), region);
 }
 
+// No X root window and no screen: what the accessibility code asks is unknown here.
+bool PlatformReadRootProperty(const char *, char *, int)
+{
+    return false;
+}
+
+bool PlatformWindowPlacement(int *, int *, bool *)
+{
+    return false;
+}
+
 void PlatformTraceCall(const ApiCall &call)
 {
     if (API_NAMES[call.kind].logged) State().calls.emplace_back(API_NAMES[call.kind].name);
