@@ -67,10 +67,15 @@ void SendResultEvents(const A11yView &before, const A11yView &after)
     if (newLength > 0) SendObjectEvent(NODE_STATUS_ID, "Announcement", "", LIVE_POLITE, 0, after.result);
 }
 
-void SendShowing(int id, bool shown)
+// The panel and each of its children, which clients may hold states of.
+void SendShowing(int panelNode, bool shown)
 {
-    SendObjectEvent(id, "StateChanged", "showing", shown ? 1 : 0, 0, nullptr);
-    SendObjectEvent(id, "StateChanged", "visible", shown ? 1 : 0, 0, nullptr);
+    const TreeNode &panel = NodeAt(panelNode);
+    for (int i = -1; i < panel.childCount; ++i) {
+        const int id = i < 0 ? panelNode : NodeChild(panelNode, i);
+        SendObjectEvent(id, "StateChanged", "showing", shown ? 1 : 0, 0, nullptr);
+        SendObjectEvent(id, "StateChanged", "visible", shown ? 1 : 0, 0, nullptr);
+    }
 }
 
 }  // namespace
