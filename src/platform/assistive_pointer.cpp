@@ -1,7 +1,7 @@
 /*
  * Assistive pointer: clicks queued by an assistive technology become a
- * pointer move and a button press, then a release and the user's own pointer
- * position again one frame later. Nothing but the core's public events is
+ * pointer move and a button press in the frame wait, then a release and the
+ * user's own pointer position again once the frame has handled the press. Nothing but the core's public events is
  * used, so the panels cannot tell these clicks from the mouse's.
  */
 #include "assistive_pointer.h"
@@ -41,8 +41,13 @@ bool QueueAssistiveClick(float x, float y)
     pending.x[slot] = x;
     pending.y[slot] = y;
     ++pending.count;
-    if (!pending.pressed) PressNext();
+    PressQueuedAssistiveClick();
     return true;
+}
+
+void PressQueuedAssistiveClick()
+{
+    if (!pending.pressed && pending.count > 0) PressNext();
 }
 
 void FinishAssistiveClick()
@@ -51,7 +56,6 @@ void FinishAssistiveClick()
     CoreMouseButtonEvent(MOUSE_BUTTON_LEFT, false);
     CoreMouseMoveEvent(pending.userPointer.x, pending.userPointer.y);
     pending.pressed = false;
-    if (pending.count > 0) PressNext();
 }
 
 bool AssistiveWindowPlacement(int *x, int *y, bool *focused)

@@ -129,6 +129,13 @@ bool ModulePath(char *path, int capacity)
     return true;
 }
 
+// The module's bus work, then the next queued click once the last one is done.
+void DispatchSources(const short *revents, int count)
+{
+    bridge.module->dispatch(revents, count);
+    PressQueuedAssistiveClick();
+}
+
 void Unload()
 {
     SetWaitSourceHandler(nullptr);
@@ -151,7 +158,7 @@ void Load(const char *address)
         return;
     }
     bridge.module = module;
-    const WaitSourceHandler handler = {module->collect, module->dispatch};
+    const WaitSourceHandler handler = {module->collect, DispatchSources};
     SetWaitSourceHandler(&handler);
     if (!module->start(&HOST, address[0] != '\0' ? address : nullptr)) Unload();
 }

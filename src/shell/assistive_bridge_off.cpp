@@ -1,6 +1,7 @@
 /*
- * Assistive bridge, for a build against an installed raylib: that window
- * layer has no frame wait to join, so there is no accessibility module.
+ * Assistive bridge, for a build without the accessibility module: built with
+ * CALC_ACCESSIBILITY=OFF, or against an installed raylib, whose window layer
+ * has no frame wait for the module's buses to join.
  */
 #include "shell/assistive_bridge.h"
 
