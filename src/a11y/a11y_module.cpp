@@ -27,7 +27,12 @@ constexpr const char *REGISTRY_NAME = "org.a11y.atspi.Registry";
 constexpr const char *ROOT_PATH = "/org/a11y/atspi/accessible/root";
 constexpr int PROCESS_ROUNDS = 64;  // messages taken from one bus in one wait, at most
 
-sd_bus *sourceBuses[WAIT_SOURCE_CAPACITY];
+// What Collect gave the frame wait, so that Dispatch knows which bus each is.
+struct CollectedSource {
+    sd_bus *bus;
+    double deadline;
+};
+CollectedSource collected[WAIT_SOURCE_CAPACITY];
 
 void AskStatus();
 void UpdateRegistration();
@@ -268,8 +273,9 @@ int Collect(WaitSource *sources, int capacity)
         const int fd = sd_bus_get_fd(bus);
         const int events = sd_bus_get_events(bus);
         if (fd < 0 || events < 0) continue;
-        sources[count] = WaitSource{fd, static_cast<short>(events), BusDeadline(bus)};
-        sourceBuses[count++] = bus;
+        const double deadline = BusDeadline(bus);
+        sources[count] = WaitSource{fd, static_cast<short>(events), deadline};
+        collected[count++] = CollectedSource{bus, deadline};
     }
     return count;
 }
@@ -285,12 +291,17 @@ bool ProcessBus(sd_bus *bus)
     return true;
 }
 
-void Dispatch(const short *, int count)
+// A bus is processed only when its socket is ready or its deadline is due:
+// a frame in which nothing came costs no system call here.
+void Dispatch(const short *revents, int count)
 {
+    const double now = module.host->now();
     for (int i = 0; i < count; ++i) {
-        sd_bus *bus = sourceBuses[i];
+        sd_bus *bus = collected[i].bus;
         // A handler may have dropped a bus already.
         if (bus != module.session && bus != module.accessible) continue;
+        const bool due = collected[i].deadline > 0.0 && collected[i].deadline <= now;
+        if (revents[i] == 0 && !due) continue;
         if (ProcessBus(bus)) continue;
         if (bus == module.accessible) Disconnect();
         else CloseBus(&module.session);
