@@ -23,15 +23,15 @@ void NodePath(int id, char *path, int capacity)
     }
 }
 
-// One org.a11y.atspi.Event.Object signal: (detail, detail1, detail2, any_data, properties).
-void SendObjectEvent(int id, const char *member, const char *detail, int detail1, int detail2,
-                     const char *text)
+// One AT-SPI event signal: (detail, detail1, detail2, any_data, properties).
+void SendEvent(int id, const char *interface, const char *member, const char *detail, int detail1, int detail2,
+               const char *text)
 {
     if (module.accessible == nullptr) return;
     char path[64];
     NodePath(id, path, sizeof path);
     sd_bus_message *message = nullptr;
-    if (sd_bus_message_new_signal(module.accessible, &message, path, "org.a11y.atspi.Event.Object", member) < 0) {
+    if (sd_bus_message_new_signal(module.accessible, &message, path, interface, member) < 0) {
         return;
     }
     int r = sd_bus_message_append(message, "sii", detail, detail1, detail2);
@@ -40,6 +40,19 @@ void SendObjectEvent(int id, const char *member, const char *detail, int detail1
     if (r >= 0) r = sd_bus_message_append(message, "a{sv}", 0);
     if (r >= 0) sd_bus_send(module.accessible, message, nullptr);
     sd_bus_message_unref(message);
+}
+
+void SendObjectEvent(int id, const char *member, const char *detail, int detail1, int detail2, const char *text)
+{
+    SendEvent(id, "org.a11y.atspi.Event.Object", member, detail, detail1, detail2, text);
+}
+
+// The window came to the front or left it: the frame is active, the entry has the focus.
+void SendFocusEvents(bool focused)
+{
+    SendEvent(NODE_FRAME_ID, "org.a11y.atspi.Event.Window", focused ? "Activate" : "Deactivate", "", 0, 0, "Calculator");
+    SendObjectEvent(NODE_FRAME_ID, "StateChanged", "active", focused ? 1 : 0, 0, nullptr);
+    SendObjectEvent(NODE_ENTRY_ID, "StateChanged", "focused", focused ? 1 : 0, 0, nullptr);
 }
 
 void SendTextEvents(const A11yView &before, const A11yView &after, const A11yChanges &changes)
@@ -93,4 +106,5 @@ void SendChangeEvents(const A11yView &before, const A11yView &after, const A11yC
         if (before.theme >= 0) SendObjectEvent(CellNode(A11Y_PANEL_THEMES, before.theme), "StateChanged", "checked", 0, 0, nullptr);
         if (after.theme >= 0) SendObjectEvent(CellNode(A11Y_PANEL_THEMES, after.theme), "StateChanged", "checked", 1, 0, nullptr);
     }
+    if (changes.focusChanged) SendFocusEvents(after.focused);
 }

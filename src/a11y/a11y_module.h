@@ -46,6 +46,7 @@ struct A11yView {
     char result[A11Y_RESULT_SIZE];
     int panel;  // A11yPanel: the lower panel shown
     int theme;  // the palette entry the colours come from, or -1
+    bool focused;  // the window has the input focus
     A11yBox entry, status, lower;
     A11yBox cells[A11Y_CELL_COUNT];
     A11yBox helpLines[A11Y_HELP_LINE_COUNT];
@@ -62,6 +63,7 @@ struct A11yChanges {
     bool resultChanged;
     bool panelChanged;
     bool themeChanged;
+    bool focusChanged;
     bool boxesChanged;  // window size or layout: only queries see it
 };
 
@@ -70,8 +72,8 @@ struct A11yHost {
     double (*now)();  // the frame clock (GetTime)
     // Queues a mouse click on a cell of the panel shown; false when the panel is not shown.
     bool (*click)(int panel, int cell);
-    // The window's top-left corner on the screen and whether it has the focus; false when unknown.
-    bool (*placement)(int *x, int *y, bool *focused);
+    // The window's top-left corner on the screen; false when unknown.
+    bool (*placement)(int *x, int *y);
     // The box of the expression's character at offset, in window pixels.
     bool (*characterBox)(int offset, A11yBox *box);
 };

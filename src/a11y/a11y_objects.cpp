@@ -64,20 +64,12 @@ int AppendReference(sd_bus_message *reply, int id)
     return sd_bus_message_append(reply, "(so)", OurName(sd_bus_message_get_bus(reply)), path);
 }
 
-bool Focused()
-{
-    int x = 0, y = 0;
-    bool focused = false;
-    return module.host->placement(&x, &y, &focused) && focused;
-}
-
 // The node's box in the asked coordinates: the screen's, or the window's.
 A11yBox BoxIn(int id, uint32_t coords)
 {
     A11yBox box = NodeBox(module.view, id);
     int x = 0, y = 0;
-    bool focused = false;
-    if (coords == COORDS_SCREEN && module.host->placement(&x, &y, &focused)) {
+    if (coords == COORDS_SCREEN && module.host->placement(&x, &y)) {
         box.x += x;
         box.y += y;
     }
@@ -243,9 +235,7 @@ int GetRoleName(sd_bus_message *call, void *data, sd_bus_error *)
 int GetState(sd_bus_message *call, void *data, sd_bus_error *)
 {
     uint32_t states[2];
-    const int id = NodeOf(data);
-    const bool needsFocus = id == NODE_FRAME_ID || id == NODE_ENTRY_ID;
-    NodeStates(module.view, id, needsFocus && Focused(), states);
+    NodeStates(module.view, NodeOf(data), states);
     return sd_bus_reply_method_return(call, "au", 2, states[0], states[1]);
 }
 
@@ -556,8 +546,7 @@ A11yBox CharacterBox(int id, int offset, uint32_t coords)
     A11yBox box{};
     if (id != NODE_ENTRY_ID || !module.host->characterBox(offset, &box)) return BoxIn(id, coords);
     int x = 0, y = 0;
-    bool focused = false;
-    if (coords == COORDS_SCREEN && module.host->placement(&x, &y, &focused)) {
+    if (coords == COORDS_SCREEN && module.host->placement(&x, &y)) {
         box.x += x;
         box.y += y;
     }

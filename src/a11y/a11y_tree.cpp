@@ -199,7 +199,7 @@ bool NodeShowing(const A11yView &view, int id)
     return node.panel < 0 || node.panel == view.panel;
 }
 
-void NodeStates(const A11yView &view, int id, bool focused, uint32_t states[2])
+void NodeStates(const A11yView &view, int id, uint32_t states[2])
 {
     states[0] = states[1] = 0;
     const TreeNode &node = NodeAt(id);
@@ -214,14 +214,14 @@ void NodeStates(const A11yView &view, int id, bool focused, uint32_t states[2])
     switch (node.kind) {
     case NODE_FRAME:
         SetState(states, STATE_RESIZABLE);
-        if (focused) SetState(states, STATE_ACTIVE);
+        if (view.focused) SetState(states, STATE_ACTIVE);
         break;
     case NODE_ENTRY:
         SetState(states, STATE_EDITABLE);
         SetState(states, STATE_FOCUSABLE);
         SetState(states, STATE_SINGLE_LINE);
         SetState(states, STATE_SELECTABLE_TEXT);
-        if (focused) SetState(states, STATE_FOCUSED);
+        if (view.focused) SetState(states, STATE_FOCUSED);
         break;
     case NODE_STATUS:
     case NODE_HELP_LINE: SetState(states, STATE_READ_ONLY); break;

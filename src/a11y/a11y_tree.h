@@ -70,7 +70,7 @@ const char *NodeDescription(const A11yView &view, int id, char *buffer, int capa
 const char *ButtonKeyBinding(int code);
 
 // The AT-SPI state set, two words of 32 bits.
-void NodeStates(const A11yView &view, int id, bool focused, uint32_t states[2]);
+void NodeStates(const A11yView &view, int id, uint32_t states[2]);
 
 // Whether the node shows on the screen now.
 bool NodeShowing(const A11yView &view, int id);

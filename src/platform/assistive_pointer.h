@@ -22,7 +22,8 @@ void PressQueuedAssistiveClick();
 // Once a frame, after the panels have handled the frame's input.
 void FinishAssistiveClick();
 
-// The window's top-left corner on the screen and its focus, from the backend.
+// The window's top-left corner on the screen (x and y may be null) and
+// whether it has the input focus, from the backend.
 bool AssistiveWindowPlacement(int *x, int *y, bool *focused);
 
 // A text property of the X root window (AT_SPI_BUS), from the backend.

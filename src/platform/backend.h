@@ -83,7 +83,8 @@ void PlatformPresent(const DrawList &frame, DrawRegion region, bool whole);
 bool PlatformReadRootProperty(const char *name, char *text, int capacity);
 
 // The window's top-left corner on the screen and whether it has the input
-// focus; false when the backend cannot tell.
+// focus; false when the backend cannot tell. x and y may be null: the focus
+// alone is asked for once a frame, so it must be known without a round trip.
 bool PlatformWindowPlacement(int *x, int *y, bool *focused);
 
 // Every API call as it is made; only the recording backend keeps them.

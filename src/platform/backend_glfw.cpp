@@ -35,6 +35,7 @@ struct GlfwBackend {
     GLFWwindow *window;
     bool shown;
     bool canvasSized;
+    bool focused;
     Display *pointerWatch;  // a connection of its own for pointer motion, or null
     X11Canvas canvas;
 };
@@ -82,6 +83,11 @@ void OnWindowRefresh(GLFWwindow *)
     CoreRepaintEvent();
 }
 
+void OnWindowFocus(GLFWwindow *, int focused)
+{
+    backend.focused = focused == GLFW_TRUE;
+}
+
 void OnWindowClose(GLFWwindow *window)
 {
     glfwSetWindowShouldClose(window, GLFW_FALSE);
@@ -97,6 +103,7 @@ void InstallCallbacks(GLFWwindow *window)
     glfwSetWindowSizeCallback(window, OnWindowSize);
     glfwSetWindowRefreshCallback(window, OnWindowRefresh);
     glfwSetWindowCloseCallback(window, OnWindowClose);
+    glfwSetWindowFocusCallback(window, OnWindowFocus);
 }
 
 // Pointer motion goes to a second connection of the window's own, which the
@@ -328,8 +335,8 @@ bool PlatformReadRootProperty(const char *name, char *text, int capacity)
 bool PlatformWindowPlacement(int *x, int *y, bool *focused)
 {
     if (backend.window == nullptr) return false;
-    glfwGetWindowPos(backend.window, x, y);
-    *focused = glfwGetWindowAttrib(backend.window, GLFW_FOCUSED) == GLFW_TRUE;
+    if (x != nullptr && y != nullptr) glfwGetWindowPos(backend.window, x, y);
+    *focused = backend.focused;
     return true;
 }
 

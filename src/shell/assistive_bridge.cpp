@@ -63,9 +63,10 @@ bool Click(int panel, int cell)
                                static_cast<float>(box.y) + static_cast<float>(box.height) / 2.0f);
 }
 
-bool Placement(int *x, int *y, bool *focused)
+bool Placement(int *x, int *y)
 {
-    return AssistiveWindowPlacement(x, y, focused);
+    bool focused = false;
+    return AssistiveWindowPlacement(x, y, &focused);
 }
 
 bool CharacterBox(int offset, A11yBox *box)
@@ -177,7 +178,9 @@ void LookForBus()
 
 void SendView(const CalculatorState *state)
 {
-    TakeAssistiveView(state, &bridge.next);
+    bool focused = false;
+    AssistiveWindowPlacement(nullptr, nullptr, &focused);
+    TakeAssistiveView(state, focused, &bridge.next);
     if (!bridge.viewSent) {
         bridge.module->update(&bridge.next, nullptr);
         bridge.shown = bridge.next;

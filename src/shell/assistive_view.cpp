@@ -73,7 +73,7 @@ bool SameBoxes(const A11yView &a, const A11yView &b)
 
 }  // namespace
 
-void TakeAssistiveView(const CalculatorState *state, A11yView *view)
+void TakeAssistiveView(const CalculatorState *state, bool focused, A11yView *view)
 {
     static_assert(A11Y_EXPRESSION_SIZE == EXPRESSION_CAPACITY + 1 && A11Y_RESULT_SIZE == RESULT_TEXT_SIZE &&
                   A11Y_CELL_COUNT == GRID_CELL_COUNT && A11Y_HELP_LINE_COUNT == HELP_LINE_COUNT &&
@@ -91,6 +91,7 @@ void TakeAssistiveView(const CalculatorState *state, A11yView *view)
     view->result[A11Y_RESULT_SIZE - 1] = '\0';
     view->panel = ShownPanel(state);
     view->theme = ThemeInUse(state);
+    view->focused = focused;
     TakeDisplayBoxes(state, view);
     for (int i = 0; i < GRID_CELL_COUNT; ++i) {
         view->cells[i] = BoxOfCell(LowerGridCell(state->screenWidth, state->screenHeight, i));
@@ -120,9 +121,10 @@ bool CompareAssistiveViews(const A11yView &before, const A11yView &after, A11yCh
     changes->resultChanged = std::strcmp(before.result, after.result) != 0;
     changes->panelChanged = before.panel != after.panel;
     changes->themeChanged = before.theme != after.theme;
+    changes->focusChanged = before.focused != after.focused;
     changes->boxesChanged = !SameBoxes(before, after);
     return changes->textChanged || changes->caretMoved || changes->resultChanged || changes->panelChanged ||
-           changes->themeChanged || changes->boxesChanged;
+           changes->themeChanged || changes->focusChanged || changes->boxesChanged;
 }
 
 bool ExpressionCharacterBox(const A11yView &view, int offset, A11yBox *box)

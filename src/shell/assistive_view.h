@@ -8,8 +8,9 @@
 #include "a11y_module.h"
 #include "app/calculator_state.h"
 
-// The frame's view: texts, caret, the panel shown, the theme and every box.
-void TakeAssistiveView(const CalculatorState *state, A11yView *view);
+// The frame's view: texts, caret, the panel shown, the theme and every box;
+// focused says whether the window has the input focus.
+void TakeAssistiveView(const CalculatorState *state, bool focused, A11yView *view);
 
 // What changed from before to after; false when nothing did.
 bool CompareAssistiveViews(const A11yView &before, const A11yView &after, A11yChanges *changes);

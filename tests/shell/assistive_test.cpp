@@ -70,8 +70,9 @@ TEST(AssistiveView, EachKindOfChangeIsToldApart)
     after = before;
     after.panel = A11Y_PANEL_HELP;
     after.theme = 3;
+    after.focused = true;
     ASSERT_TRUE(CompareAssistiveViews(before, after, &changes));
-    EXPECT_TRUE(changes.panelChanged && changes.themeChanged);
+    EXPECT_TRUE(changes.panelChanged && changes.themeChanged && changes.focusChanged);
     EXPECT_FALSE(changes.boxesChanged);
 
     after = before;
@@ -99,11 +100,12 @@ TEST_F(FirstFrame, TheViewHasTheStartStateAndTheDrawnBoxes)
     state.expressionLength = 3;
     state.cursor = 3;
     A11yView view;
-    TakeAssistiveView(&state, &view);
+    TakeAssistiveView(&state, true, &view);
     EXPECT_STREQ(view.expression, "2+3");
     EXPECT_EQ(view.caret, 3);
     EXPECT_EQ(view.panel, A11Y_PANEL_KEYPAD);
     EXPECT_EQ(view.theme, INITIAL_THEME);
+    EXPECT_TRUE(view.focused);
     EXPECT_STREQ(view.labels[29], "=");
     // The keypad's cells at 500 x 800: columns 100 wide, rows from y 240.
     EXPECT_EQ(view.cells[0].x, 0);
@@ -128,7 +130,7 @@ TEST_F(FirstFrame, TheViewHasTheStartStateAndTheDrawnBoxes)
     state.showKeypad = false;
     state.showThemes = true;
     state.backgroundColor = state.palette[0];
-    TakeAssistiveView(&state, &view);
+    TakeAssistiveView(&state, true, &view);
     EXPECT_EQ(view.panel, A11Y_PANEL_THEMES);
     EXPECT_EQ(view.theme, 0);
 }
@@ -142,7 +144,7 @@ TEST_F(FirstFrame, AnAssistiveClickIsTheMouseOnTheCellForOneFrame)
     RunFrame(&state);
     const A11yView view = [this] {
         A11yView taken;
-        TakeAssistiveView(&state, &taken);
+        TakeAssistiveView(&state, false, &taken);
         return taken;
     }();
     const A11yBox seven = view.cells[ACTION_SEVEN];
