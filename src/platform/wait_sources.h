@@ -13,7 +13,7 @@
 #define CALC_PLATFORM_WAIT_SOURCES_H
 
 struct WaitSource {
-    int fd;
+    int fd;           // -1: no descriptor, only the deadline
     short events;     // poll(2) events
     double deadline;  // GetTime clock; 0: none
 };

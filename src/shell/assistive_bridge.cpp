@@ -3,8 +3,10 @@
  * the accessibility module with dlopen only then, and hands it each frame's
  * view and changes while it is registered.
  *
- * Nothing of this runs in the first frame, and until a bus turns up a frame
- * costs one clock comparison: the look for a bus (the X root window's
+ * Nothing of this runs before the first frame is shown: the first look comes
+ * in the frame wait right after it (as a wait source that is only a
+ * deadline, due at once), and until a bus turns up a frame costs one clock
+ * comparison: the look for a bus (the X root window's
  * AT_SPI_BUS, AT_SPI_BUS_ADDRESS, the socket at-spi-bus-launcher makes for
  * the display, or the session bus where there is no X display) is made every
  * few seconds. The module's buses join the frame wait
@@ -176,6 +178,23 @@ void LookForBus()
     bridge.gaveUp = bridge.module == nullptr;
 }
 
+// The first look waits on no descriptor, only on a deadline that is due at once.
+int CollectFirstLook(WaitSource *sources, int capacity)
+{
+    if (capacity < 1) return 0;
+    const double now = GetTime();
+    sources[0] = WaitSource{-1, 0, now > 0.0 ? now : 1e-9};
+    return 1;
+}
+
+void DispatchFirstLook(const short *, int)
+{
+    SetWaitSourceHandler(nullptr);
+    if (bridge.module == nullptr && !bridge.gaveUp) LookForBus();
+}
+
+const WaitSourceHandler FIRST_LOOK = {CollectFirstLook, DispatchFirstLook};
+
 void SendView(const CalculatorState *state)
 {
     bool focused = false;
@@ -199,9 +218,14 @@ void ShareFrameWithAssistiveTechnology(const CalculatorState *state)
 {
     FinishAssistiveClick();
     if (bridge.module == nullptr) {
-        // The first frame is shown before anything is looked for.
-        if (bridge.frames < 1) ++bridge.frames;
-        else if (!bridge.gaveUp) LookForBus();
+        // The first look comes in the wait right after the first frame is
+        // shown; later ones every few seconds, from the frames.
+        if (bridge.frames < 1) {
+            ++bridge.frames;
+            SetWaitSourceHandler(&FIRST_LOOK);
+        } else if (!bridge.gaveUp) {
+            LookForBus();
+        }
         return;
     }
     if (!bridge.module->registered()) {
