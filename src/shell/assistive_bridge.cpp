@@ -3,13 +3,12 @@
  * the accessibility module with dlopen only then, and hands it each frame's
  * view and changes while it is registered.
  *
- * Nothing of this runs before the first frame is shown: the first look comes
- * in the frame wait right after it (as a wait source that is only a
- * deadline, due at once), and until a bus turns up a frame costs one clock
- * comparison: the look for a bus (the X root window's
- * AT_SPI_BUS, AT_SPI_BUS_ADDRESS, the socket at-spi-bus-launcher makes for
- * the display, or the session bus where there is no X display) is made every
- * few seconds. The module's buses join the frame wait
+ * Nothing of this runs before the first frame is shown. The looks for a bus
+ * (the X root window's AT_SPI_BUS, AT_SPI_BUS_ADDRESS, the socket
+ * at-spi-bus-launcher makes for the display, or the session bus where there
+ * is no X display) are made in the frame wait, through a wait source that is
+ * only a deadline: the first right after the first frame, then every few
+ * seconds until a bus turns up. A frame meanwhile costs nothing. The module's buses join the frame wait
  * through the wait sources; its clicks go in as the mouse's through the
  * assistive pointer. The bridge keeps the last view in storage of its own,
  * never a pointer to the state.
@@ -39,7 +38,7 @@ constexpr double LOOK_INTERVAL = 3.0;  // seconds between looks for a bus
 constexpr int ADDRESS_SIZE = 1024;
 
 struct Bridge {
-    int frames;
+    bool looking;      // the looks for a bus have begun
     double nextLook;
     bool gaveUp;
     void *library;
@@ -166,11 +165,11 @@ void Load(const char *address)
     if (!module->start(&HOST, address[0] != '\0' ? address : nullptr)) Unload();
 }
 
+extern const WaitSourceHandler LOOK;
+
 void LookForBus()
 {
-    const double now = GetTime();
-    if (now < bridge.nextLook) return;
-    bridge.nextLook = now + LOOK_INTERVAL;
+    bridge.nextLook = GetTime() + LOOK_INTERVAL;
     char address[ADDRESS_SIZE];
     if (!BusMayBeUp(address, sizeof address)) return;
     Load(address);
@@ -178,22 +177,25 @@ void LookForBus()
     bridge.gaveUp = bridge.module == nullptr;
 }
 
-// The first look waits on no descriptor, only on a deadline that is due at once.
-int CollectFirstLook(WaitSource *sources, int capacity)
+// Until a bus turns up, the frame wait holds one source that is no
+// descriptor, only the deadline of the next look; the look itself is made in
+// the wait, where the backend may read its display.
+int CollectLook(WaitSource *sources, int capacity)
 {
     if (capacity < 1) return 0;
-    const double now = GetTime();
-    sources[0] = WaitSource{-1, 0, now > 0.0 ? now : 1e-9};
+    sources[0] = WaitSource{-1, 0, bridge.nextLook > 0.0 ? bridge.nextLook : 1e-9};
     return 1;
 }
 
-void DispatchFirstLook(const short *, int)
+void DispatchLook(const short *, int)
 {
+    if (GetTime() < bridge.nextLook) return;
     SetWaitSourceHandler(nullptr);
-    if (bridge.module == nullptr && !bridge.gaveUp) LookForBus();
+    LookForBus();
+    if (bridge.module == nullptr && !bridge.gaveUp) SetWaitSourceHandler(&LOOK);
 }
 
-const WaitSourceHandler FIRST_LOOK = {CollectFirstLook, DispatchFirstLook};
+const WaitSourceHandler LOOK = {CollectLook, DispatchLook};
 
 void SendView(const CalculatorState *state)
 {
@@ -218,13 +220,11 @@ void ShareFrameWithAssistiveTechnology(const CalculatorState *state)
 {
     FinishAssistiveClick();
     if (bridge.module == nullptr) {
-        // The first look comes in the wait right after the first frame is
-        // shown; later ones every few seconds, from the frames.
-        if (bridge.frames < 1) {
-            ++bridge.frames;
-            SetWaitSourceHandler(&FIRST_LOOK);
-        } else if (!bridge.gaveUp) {
-            LookForBus();
+        // The first look is due as soon as the first frame has been shown.
+        if (!bridge.looking) {
+            bridge.looking = true;
+            bridge.nextLook = GetTime();
+            SetWaitSourceHandler(&LOOK);
         }
         return;
     }

@@ -7,6 +7,7 @@ XDG folders of its own and GSETTINGS_BACKEND=memory:
     a11y_e2e.py no-bus     no accessibility bus: nothing of the module is loaded
     a11y_e2e.py disabled   a bus with IsEnabled false registers nothing, and
                            switching it on, off and on again follows
+    a11y_e2e.py late-bus   a bus that comes up after the calculator is noticed
     a11y_e2e.py tree       the objects, the text and caret after typing, clicks
                            through actions and the events, with pyatspi
 
@@ -177,6 +178,22 @@ def scenario_disabled():
     set_status("ScreenReaderEnabled", True)
     check(wait_for(calculator_app, "registration once ScreenReaderEnabled is on") is not None,
           "registered again when a screen reader is on")
+    end_calculator(calculator)
+    launcher.terminate()
+
+
+#------------------------------------------------------------------------------
+# late-bus
+#------------------------------------------------------------------------------
+def scenario_late_bus():
+    calculator = start_calculator()
+    wait_for(window_shown, "the calculator's window")
+    check(MODULE_NAME not in mapped(calculator.pid), "no module before there is a bus")
+    launcher = start_bus()
+    set_status("IsEnabled", True)
+    import pyatspi  # noqa: F401
+    check(wait_for(calculator_app, "registration on a bus that came after the calculator") is not None,
+          "a bus that appears later is noticed")
     end_calculator(calculator)
     launcher.terminate()
 
@@ -372,7 +389,8 @@ def scenario_tree():
     launcher.terminate()
 
 
-SCENARIOS = {"no-bus": scenario_no_bus, "disabled": scenario_disabled, "tree": scenario_tree}
+SCENARIOS = {"no-bus": scenario_no_bus, "disabled": scenario_disabled, "late-bus": scenario_late_bus,
+             "tree": scenario_tree}
 
 if __name__ == "__main__":
     if len(sys.argv) != 2 or sys.argv[1] not in SCENARIOS:
