@@ -280,10 +280,13 @@ int Collect(WaitSource *sources, int capacity)
     return count;
 }
 
-// Processes what came on a bus; false when the bus is gone.
+// Processes what came on a bus; false when the connection is gone. A
+// handler may drop the bus itself (the registry refused us), which ends the
+// rounds; the caller holds a reference meanwhile.
 bool ProcessBus(sd_bus *bus)
 {
     for (int round = 0; round < PROCESS_ROUNDS; ++round) {
+        if (bus != module.session && bus != module.accessible) return true;
         const int r = sd_bus_process(bus, nullptr);
         if (r < 0) return false;
         if (r == 0) break;
@@ -302,9 +305,12 @@ void Dispatch(const short *revents, int count)
         if (bus != module.session && bus != module.accessible) continue;
         const bool due = collected[i].deadline > 0.0 && collected[i].deadline <= now;
         if (revents[i] == 0 && !due) continue;
-        if (ProcessBus(bus)) continue;
-        if (bus == module.accessible) Disconnect();
-        else CloseBus(&module.session);
+        sd_bus_ref(bus);
+        if (!ProcessBus(bus)) {
+            if (bus == module.accessible) Disconnect();
+            if (bus == module.session) CloseBus(&module.session);
+        }
+        sd_bus_unref(bus);
     }
 }
 
