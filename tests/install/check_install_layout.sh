@@ -33,8 +33,8 @@ fi
     # The accessibility module, where this build makes one: in a folder of
     # the program's own under the library folder.
     if [ -n "$(find "$build/src" -name calculator-a11y.so -print -quit)" ]; then
-        libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")
-        echo "/usr/${libdir:-lib}/calculator/calculator-a11y.so"
+        dir=$(sed -n 's/^CALC_A11Y_INSTALL_DIR:STRING=//p' "$build/CMakeCache.txt")
+        echo "/usr/${dir:-lib/calculator}/calculator-a11y.so"
     fi
 } | sort > "$expected"
 # The manual and the changelog may go in compressed or not.
