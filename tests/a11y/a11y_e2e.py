@@ -6,7 +6,8 @@ XDG folders of its own and GSETTINGS_BACKEND=memory:
 
     a11y_e2e.py no-bus     no accessibility bus: nothing of the module is loaded
     a11y_e2e.py disabled   a bus with IsEnabled false registers nothing, and
-                           switching it on, off and on again follows
+                           switching it on, off and on again follows; the
+                           calculator outlives its buses
     a11y_e2e.py late-bus   a bus that comes up after the calculator is noticed
     a11y_e2e.py tree       the objects, the text and caret after typing, clicks
                            through actions and the events, with pyatspi
@@ -178,8 +179,12 @@ def scenario_disabled():
     set_status("ScreenReaderEnabled", True)
     check(wait_for(calculator_app, "registration once ScreenReaderEnabled is on") is not None,
           "registered again when a screen reader is on")
-    end_calculator(calculator)
+    # The buses go away under it: the calculator goes on and says nothing.
     launcher.terminate()
+    launcher.wait(timeout=TIMEOUT_S)
+    wait_for(lambda: not os.path.exists(launcher_socket()), "the accessibility bus gone")
+    check(holds_for(lambda: calculator.poll() is None, QUIET_S), "the calculator runs on without its buses")
+    end_calculator(calculator)
 
 
 #------------------------------------------------------------------------------
