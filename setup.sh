@@ -22,6 +22,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev libedit-dev
   xvfb xauth libxtst-dev libxfixes-dev x11-utils xclip
   desktop-file-utils appstream man-db dpkg-dev file lintian
+  libsystemd-dev at-spi2-core dbus-daemon python3-pyatspi python3-dbus
 )
 
 missing=()

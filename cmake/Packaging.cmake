@@ -19,21 +19,26 @@ set(calc_app_manpage ${PROJECT_SOURCE_DIR}/man/calculator.1)
 # (when a window layer exists) and tools/ installs `calc-eval`.
 
 # A stripped install (cpack, cmake --install --strip) drops the compiler's
-# .comment section from the programs too, as Debian's own packages do.
-if(IS_ABSOLUTE ${CMAKE_INSTALL_BINDIR})
-  set(calc_bindir "${CMAKE_INSTALL_BINDIR}")
-else()
-  set(calc_bindir "\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}")
-endif()
-foreach(program calculator calc-eval)
-  if(TARGET ${program} AND CMAKE_OBJCOPY)
-    install(CODE "if(CMAKE_INSTALL_DO_STRIP)
-      execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
-        \"\$ENV{DESTDIR}${calc_bindir}/$<TARGET_FILE_NAME:${program}>\"
-        COMMAND_ERROR_IS_FATAL ANY)
-    endif()")
+# .comment section from the programs and the accessibility module too, as
+# Debian's own packages do.
+function(CalcDropCommentOnStrip target folder)
+  if(NOT TARGET ${target} OR NOT CMAKE_OBJCOPY)
+    return()
   endif()
-endforeach()
+  if(IS_ABSOLUTE ${folder})
+    set(installed "${folder}")
+  else()
+    set(installed "\${CMAKE_INSTALL_PREFIX}/${folder}")
+  endif()
+  install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+      \"\$ENV{DESTDIR}${installed}/$<TARGET_FILE_NAME:${target}>\"
+      COMMAND_ERROR_IS_FATAL ANY)
+  endif()")
+endfunction()
+CalcDropCommentOnStrip(calculator ${CMAKE_INSTALL_BINDIR})
+CalcDropCommentOnStrip(calc-eval ${CMAKE_INSTALL_BINDIR})
+CalcDropCommentOnStrip(calculator_a11y "${CALC_A11Y_INSTALL_DIR}")
 
 install(FILES ${calc_desktop} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${calc_metainfo} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

@@ -42,4 +42,14 @@ void PlatformFrameStarts();
 // whole view when `whole`), everything else is as last shown.
 void PlatformPresent(const DrawList &frame, DrawRegion region, bool whole);
 
+// A text property of the X root window (AT_SPI_BUS, where the accessibility
+// bus says it is) into text, NUL-terminated; false when there is none or no
+// X root window to read.
+bool PlatformReadRootProperty(const char *name, char *text, int capacity);
+
+// The window's top-left corner on the screen and whether it has the input
+// focus; false when the backend cannot tell. x and y may be null: the focus
+// alone is asked for once a frame, so it must be known without a round trip.
+bool PlatformWindowPlacement(int *x, int *y, bool *focused);
+
 #endif

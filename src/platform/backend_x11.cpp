@@ -22,6 +22,7 @@
 #include "x11_keys.h"
 #include "x11_pointer_shape.h"
 #include "x11_selection.h"
+#include "wait_sources.h"
 #include "x11_window_fit.h"
 
 #include <X11/XKBlib.h>
@@ -44,7 +45,8 @@ constexpr int KEYCODE_COUNT = 256;
 // pointer's connection in waits longer than a frame.
 constexpr int WAIT_X_CONNECTION = 0;
 constexpr int WAIT_POINTER = 1;
-constexpr int WAIT_SLOTS = 4;
+constexpr int WAIT_OWN_SLOTS = 2;  // the wait sources (wait_sources.h) follow
+constexpr int WAIT_SLOTS = WAIT_OWN_SLOTS + WAIT_SOURCE_CAPACITY;
 constexpr double FRAME_SECONDS = 1.0 / 60.0;
 
 // Without pointer motion, which the pointer's own connection takes once it is open.
@@ -67,6 +69,7 @@ struct X11Backend {
     FramePresenter presenter;
     X11TextInput text;
     bool textInputTried;      // the input method has been asked for
+    bool focused;             // the window has the keyboard, as FocusIn and FocusOut say
     X11PointerWatch pointer;
     pollfd wait[WAIT_SLOTS];
     int waitCount;
@@ -180,6 +183,7 @@ void OpenTextInputOnce()
 
 void OnFocus(bool focused)
 {
+    backend.focused = focused;
     for (bool &down : backend.keyDown) down = false;
     SetX11TextInputFocus(&backend.text, focused);
 }
@@ -395,6 +399,33 @@ double PlatformTime()
            static_cast<double>(now.tv_nsec - backend.start.tv_nsec) * 1e-9;
 }
 
+namespace {
+
+// The wait sources go into the slots after the backend's own; the earliest
+// deadline shortens the wait. Returns how many there are.
+int CollectSources(double *seconds)
+{
+    WaitSource sources[WAIT_SOURCE_CAPACITY];
+    const int count = CollectWaitSources(sources, WAIT_SOURCE_CAPACITY);
+    const double now = PlatformTime();
+    for (int i = 0; i < count; ++i) {
+        backend.wait[WAIT_OWN_SLOTS + i] = pollfd{sources[i].fd, sources[i].events, 0};
+        if (sources[i].deadline > 0.0 && sources[i].deadline - now < *seconds) *seconds = sources[i].deadline - now;
+    }
+    if (*seconds < 0.0) *seconds = 0.0;
+    backend.waitCount = WAIT_OWN_SLOTS + count;
+    return count;
+}
+
+void DispatchSources(int count)
+{
+    short revents[WAIT_SOURCE_CAPACITY];
+    for (int i = 0; i < count; ++i) revents[i] = backend.wait[WAIT_OWN_SLOTS + i].revents;
+    DispatchWaitSources(revents, count);
+}
+
+}  // namespace
+
 // A frame that nothing happened in costs one system call: the ppoll itself.
 bool PlatformWaitEvents(double seconds)
 {
@@ -403,16 +434,43 @@ bool PlatformWaitEvents(double seconds)
     // go out before the sleep.
     if (TakeQueuedEvents()) XFlush(backend.display);
     X11SelectionTick();
+    const int sources = CollectSources(&seconds);
     const timespec timeout = Timeout(CoreWakeRequested() ? 0.0 : seconds);
     // Within a frame motion waits for the frame; a longer sleep it ends.
     backend.wait[WAIT_POINTER].fd = seconds > FRAME_SECONDS ? X11PointerWatchDescriptor(backend.pointer) : -1;
     for (int i = 0; i < backend.waitCount; ++i) backend.wait[i].revents = 0;
-    if (ppoll(backend.wait, static_cast<nfds_t>(backend.waitCount), &timeout, nullptr) <= 0) return true;
+    const int ready = ppoll(backend.wait, static_cast<nfds_t>(backend.waitCount), &timeout, nullptr);
+    // Sources are told even of a poll that found nothing, so their deadlines hold.
+    if (sources > 0) DispatchSources(sources);
+    if (ready <= 0) return true;
     if (backend.wait[WAIT_X_CONNECTION].revents != 0) {
         XEventsQueued(backend.display, QueuedAfterReading);
         if (TakeQueuedEvents()) XFlush(backend.display);
     }
     if (backend.wait[WAIT_POINTER].revents != 0) PlatformFrameStarts();
+    return true;
+}
+
+bool PlatformReadRootProperty(const char *name, char *text, int capacity)
+{
+    if (backend.display == nullptr || capacity <= 0) return false;
+    return ReadX11RootTextProperty(backend.display, name, text, capacity);
+}
+
+// The position costs a round trip, the focus nothing: it is kept from the
+// window's focus events.
+bool PlatformWindowPlacement(int *x, int *y, bool *focused)
+{
+    if (backend.display == nullptr) return false;
+    if (x != nullptr && y != nullptr) {
+        Window child = 0;
+        if (!XTranslateCoordinates(backend.display, backend.window, DefaultRootWindow(backend.display), 0, 0, x, y,
+                                   &child)) {
+            *x = 0;
+            *y = 0;
+        }
+    }
+    *focused = backend.focused;
     return true;
 }
 

@@ -112,3 +112,23 @@ void SetX11WindowIcon(Display *display, Window window, const X11Atoms &atoms)
     XChangeProperty(display, window, atoms.netWmIcon, XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char *>(values.data()), static_cast<int>(values.size()));
 }
+
+bool ReadX11RootTextProperty(Display *display, const char *name, char *text, int capacity)
+{
+    const Atom property = XInternAtom(display, name, True);
+    if (property == None || capacity <= 0) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char *data = nullptr;
+    const int status = XGetWindowProperty(display, DefaultRootWindow(display), property, 0, capacity / 4 + 1, False,
+                                          AnyPropertyType, &type, &format, &items, &after, &data);
+    const bool found = status == Success && data != nullptr && format == 8 && items > 0 && after == 0 &&
+                       items < static_cast<unsigned long>(capacity);
+    if (found) {
+        std::memcpy(text, data, items);
+        text[items] = '\0';
+    }
+    if (data != nullptr) XFree(data);
+    return found;
+}

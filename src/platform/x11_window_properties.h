@@ -30,4 +30,8 @@ void SetX11SizeHints(Display *display, Window window, int minWidth, int minHeigh
 // _NET_WM_ICON from the built-in icon images.
 void SetX11WindowIcon(Display *display, Window window, const X11Atoms &atoms);
 
+// A text property of the root window (8-bit items) into text, NUL-terminated;
+// false when it is not there or does not fit. No atom is made for the name.
+bool ReadX11RootTextProperty(Display *display, const char *name, char *text, int capacity);
+
 #endif

@@ -14,6 +14,7 @@
 #include "edit/mouse_caret.h"
 #include "raylib.h"
 #include "shell/idle_hint.h"
+#include "shell/assistive_bridge.h"
 #include "ui/display.h"
 #include "ui/help.h"
 #include "ui/keypad.h"
@@ -50,6 +51,7 @@ void RunFrame(CalculatorState *state, IdleWatch *idle)
     DrawKeypad(state);
     DrawThemePicker(state);
     DrawHelp(state);
+    ShareFrameWithAssistiveTechnology(state);
 #ifdef CALC_LAYER_EXTENSIONS
     // The frame wait may sleep past frames that would draw this one again.
     if (idle != nullptr) {
@@ -107,6 +109,7 @@ int RunCalculator()
         TellWindowProblem();
     }
 
+    EndAssistiveTechnology();
     CloseWindow();
     return 0;
 }

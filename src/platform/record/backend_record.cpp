@@ -296,6 +296,16 @@ void PlatformPresent(const DrawList &frame, DrawRegion region, bool whole)
     DrawFrameForPresent(&s.presenter, frame, region, whole);
 }
 
+// No X root window and no screen: what the accessibility code asks is unknown here.
+bool PlatformReadRootProperty(const char *, char *, int)
+{
+    return false;
+}
+
+bool PlatformWindowPlacement(int *, int *, bool *)
+{
+    return false;
+}
 
 //----------------------------------------------------------------------------------
 // Test control

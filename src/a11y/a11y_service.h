@@ -1,0 +1,38 @@
+/*
+ * The module's shared state and its three parts: the buses and the
+ * registration (a11y_module.cpp), the objects served on the accessibility
+ * bus (a11y_objects.cpp) and the events sent there (a11y_events.cpp).
+ */
+#ifndef CALC_A11Y_SERVICE_H
+#define CALC_A11Y_SERVICE_H
+
+#include "a11y_module.h"
+
+#include <systemd/sd-bus.h>
+
+constexpr int BUS_NAME_SIZE = 256;
+constexpr int BUS_ADDRESS_SIZE = 1024;
+
+struct ModuleState {
+    const A11yHost *host;
+    sd_bus *session;     // where org.a11y.Status is asked; null when there is none
+    sd_bus *accessible;  // the accessibility bus while connected
+    char givenAddress[BUS_ADDRESS_SIZE];  // the accessibility bus named by the calculator, or ""
+    bool isEnabled, screenReaderEnabled;
+    bool registered;  // Embed answered: a registry knows us
+    bool haveView;
+    A11yView view;
+    char parentName[BUS_NAME_SIZE];  // the registry's desktop, our application's parent
+    char parentPath[BUS_NAME_SIZE];
+    int applicationId;
+};
+
+extern ModuleState module;
+
+// Puts the objects on the accessibility bus; false when sd-bus refuses.
+bool AddObjects(sd_bus *bus);
+
+// Sends the events for what changed between the module's view and the new one.
+void SendChangeEvents(const A11yView &before, const A11yView &after, const A11yChanges &changes);
+
+#endif

@@ -1,0 +1,81 @@
+/*
+ * The object tree a screen reader sees: fixed nodes, created once, and what
+ * each shows of a view (name, role, states, box).
+ *
+ *   0 application "Calculator"
+ *   1   frame "Calculator"
+ *   2     entry "Expression"        (its description is the current result)
+ *   3     status bar "Result"
+ *   4     panel "Keypad"            5..34 the buttons, in action-code order
+ *  35     panel "Themes"           36..65 the swatches
+ *  66     panel "Help"             67..74 the help lines
+ */
+#ifndef CALC_A11Y_TREE_H
+#define CALC_A11Y_TREE_H
+
+#include "a11y_module.h"
+
+#include <cstdint>
+
+enum NodeKind {
+    NODE_APPLICATION,
+    NODE_FRAME,
+    NODE_ENTRY,
+    NODE_STATUS,
+    NODE_PANEL,
+    NODE_BUTTON,
+    NODE_SWATCH,
+    NODE_HELP_LINE,
+};
+
+constexpr int NODE_APP = 0;
+constexpr int NODE_FRAME_ID = 1;
+constexpr int NODE_ENTRY_ID = 2;
+constexpr int NODE_STATUS_ID = 3;
+constexpr int NODE_KEYPAD = 4;
+constexpr int NODE_THEMES = NODE_KEYPAD + 1 + A11Y_CELL_COUNT;
+constexpr int NODE_HELP = NODE_THEMES + 1 + A11Y_CELL_COUNT;
+constexpr int NODE_COUNT = NODE_HELP + 1 + A11Y_HELP_LINE_COUNT;
+
+struct TreeNode {
+    NodeKind kind;
+    int parent;         // -1 for the application
+    int indexInParent;
+    int firstChild;     // children follow one another, but the frame's (see NodeChild)
+    int childCount;
+    int panel;          // A11yPanel of a panel and its children, else -1
+    int cell;           // a button's, swatch's or help line's index, else -1
+};
+
+const TreeNode &NodeAt(int id);
+
+// The node's child at index, or -1.
+int NodeChild(int id, int index);
+
+// The panel node that shows the given A11yPanel.
+int PanelNode(int panel);
+
+// The node of a button, swatch or help line in the panel.
+int CellNode(int panel, int cell);
+
+// The AT-SPI role number.
+uint32_t NodeRole(int id);
+const char *NodeRoleName(int id);
+
+// The name a screen reader says; may use the buffer.
+const char *NodeName(const A11yView &view, int id, char *buffer, int capacity);
+const char *NodeDescription(const A11yView &view, int id, char *buffer, int capacity);
+
+// A keypad button's keyboard key, or "" where it has none.
+const char *ButtonKeyBinding(int code);
+
+// The AT-SPI state set, two words of 32 bits.
+void NodeStates(const A11yView &view, int id, uint32_t states[2]);
+
+// Whether the node shows on the screen now.
+bool NodeShowing(const A11yView &view, int id);
+
+// The node's box in window pixels.
+A11yBox NodeBox(const A11yView &view, int id);
+
+#endif

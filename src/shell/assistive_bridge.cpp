@@ -1,0 +1,289 @@
+/*
+ * Assistive bridge: finds out whether an accessibility bus may be up, loads
+ * the accessibility module with dlopen only then, and hands it each frame's
+ * view and changes while it is registered.
+ *
+ * Nothing of this runs before the first frame is shown. The looks for a bus
+ * (the X root window's AT_SPI_BUS, AT_SPI_BUS_ADDRESS, the socket
+ * at-spi-bus-launcher makes for the display, or the session bus where there
+ * is no X display) are made in the frame wait, through one wait source: the
+ * first right after the first frame, then whenever something is made in the
+ * launcher's folder (inotify), and every 10 s for the other places until a
+ * bus turns up. A frame meanwhile costs nothing, and an idle calculator wakes
+ * for it once in 10 s. The module's buses join the frame wait
+ * through the wait sources; its clicks go in as the mouse's through the
+ * assistive pointer. The bridge keeps the last view in storage of its own,
+ * never a pointer to the state.
+ */
+#include "shell/assistive_bridge.h"
+
+#include "a11y_module.h"
+#include "assistive_pointer.h"
+#include "shell/assistive_view.h"
+#include "wait_sources.h"
+
+#include <dlfcn.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#ifndef CALC_A11Y_MODULE_PATH
+#define CALC_A11Y_MODULE_PATH "calculator-a11y.so"
+#endif
+
+namespace {
+
+constexpr double LOOK_INTERVAL = 10.0;  // seconds between looks for a bus
+constexpr int ADDRESS_SIZE = 1024;
+
+struct Bridge {
+    bool looking;      // the looks for a bus have begun
+    double nextLook;
+    int launcherWatch = -1;  // inotify on the launcher's folder (or the one it goes in), or -1
+    bool watchingRuntime;  // the watch is on $XDG_RUNTIME_DIR, for its at-spi folder to come
+    bool gaveUp;
+    void *library;
+    const A11yModule *module;
+    bool viewSent;
+    A11yView shown;  // the view the module has
+    A11yView next;
+};
+
+Bridge bridge;
+
+double Now()
+{
+    return GetTime();
+}
+
+bool Click(int panel, int cell)
+{
+    if (!bridge.viewSent || panel != bridge.shown.panel || panel == A11Y_PANEL_HELP) return false;
+    if (cell < 0 || cell >= A11Y_CELL_COUNT) return false;
+    const A11yBox box = bridge.shown.cells[cell];
+    return QueueAssistiveClick(static_cast<float>(box.x) + static_cast<float>(box.width) / 2.0f,
+                               static_cast<float>(box.y) + static_cast<float>(box.height) / 2.0f);
+}
+
+bool Placement(int *x, int *y)
+{
+    bool focused = false;
+    return AssistiveWindowPlacement(x, y, &focused);
+}
+
+bool CharacterBox(int offset, A11yBox *box)
+{
+    return ExpressionCharacterBox(bridge.shown, offset, box);
+}
+
+const A11yHost HOST = {Now, Click, Placement, CharacterBox};
+
+// The socket that at-spi-bus-launcher makes for the display's accessibility
+// bus, if it is there: $XDG_RUNTIME_DIR/at-spi/bus_N for display :N.
+bool LauncherSocket(const char *display, char *address, int capacity)
+{
+    const char *runtime = std::getenv("XDG_RUNTIME_DIR");
+    const char *colon = std::strrchr(display, ':');
+    if (runtime == nullptr || runtime[0] == '\0' || colon == nullptr) return false;
+    char number[16];
+    int length = 0;
+    for (const char *c = colon + 1; *c >= '0' && *c <= '9' && length < 15; ++c) number[length++] = *c;
+    number[length] = '\0';
+    if (length == 0) return false;
+    char path[512];
+    std::snprintf(path, sizeof path, "%s/at-spi/bus_%s", runtime, number);
+    struct stat status;
+    if (stat(path, &status) != 0 || !S_ISSOCK(status.st_mode)) return false;
+    return std::snprintf(address, static_cast<size_t>(capacity), "unix:path=%s", path) < capacity;
+}
+
+// Where the accessibility bus is, if it may be up: true with address empty
+// when the session bus is to be asked.
+bool BusMayBeUp(char *address, int capacity)
+{
+    address[0] = '\0';
+    if (AssistiveRootProperty("AT_SPI_BUS", address, capacity)) return true;
+    const char *named = std::getenv("AT_SPI_BUS_ADDRESS");
+    if (named != nullptr && named[0] != '\0' && std::strlen(named) < static_cast<size_t>(capacity)) {
+        std::strcpy(address, named);
+        return true;
+    }
+    // An X display has its accessibility bus named on its root window or
+    // beside the launcher; without either it has none yet.
+    const char *display = std::getenv("DISPLAY");
+    if (display != nullptr && display[0] != '\0') return LauncherSocket(display, address, capacity);
+    const char *session = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    return session != nullptr && session[0] != '\0';
+}
+
+// The module beside the executable: the same relative place in the build
+// tree and where it is installed.
+bool ModulePath(char *path, int capacity)
+{
+    const ssize_t length = readlink("/proc/self/exe", path, static_cast<size_t>(capacity) - 1);
+    if (length <= 0) return false;
+    path[length] = '\0';
+    char *slash = std::strrchr(path, '/');
+    if (slash == nullptr) return false;
+    slash[1] = '\0';
+    const size_t used = static_cast<size_t>(slash + 1 - path);
+    if (used + std::strlen(CALC_A11Y_MODULE_PATH) + 1 > static_cast<size_t>(capacity)) return false;
+    std::strcat(path, CALC_A11Y_MODULE_PATH);
+    return true;
+}
+
+// The module's bus work, then the next queued click once the last one is done.
+void DispatchSources(const short *revents, int count)
+{
+    bridge.module->dispatch(revents, count);
+    PressQueuedAssistiveClick();
+}
+
+void Unload()
+{
+    SetWaitSourceHandler(nullptr);
+    if (bridge.module != nullptr) bridge.module->stop();
+    if (bridge.library != nullptr) dlclose(bridge.library);
+    bridge.library = nullptr;
+    bridge.module = nullptr;
+}
+
+void Load(const char *address)
+{
+    char path[4096];
+    if (!ModulePath(path, sizeof path)) return;
+    bridge.library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    if (bridge.library == nullptr) return;
+    const auto entry = reinterpret_cast<A11yModuleEntry>(dlsym(bridge.library, CALC_A11Y_ENTRY_POINT));
+    const A11yModule *module = entry != nullptr ? entry() : nullptr;
+    if (module == nullptr || module->abiVersion != CALC_A11Y_ABI_VERSION) {
+        Unload();
+        return;
+    }
+    bridge.module = module;
+    const WaitSourceHandler handler = {module->collect, DispatchSources};
+    SetWaitSourceHandler(&handler);
+    if (!module->start(&HOST, address[0] != '\0' ? address : nullptr)) Unload();
+}
+
+extern const WaitSourceHandler LOOK;
+
+// at-spi-bus-launcher makes its socket in $XDG_RUNTIME_DIR/at-spi; a watch on
+// that folder (or on the runtime folder until it is there) says when to look.
+void WatchLauncherFolder()
+{
+    const char *runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime == nullptr || runtime[0] == '\0') return;
+    if (bridge.launcherWatch < 0) bridge.launcherWatch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (bridge.launcherWatch < 0) return;
+    char folder[512];
+    std::snprintf(folder, sizeof folder, "%s/at-spi", runtime);
+    const uint32_t made = IN_CREATE | IN_MOVED_TO;
+    if (inotify_add_watch(bridge.launcherWatch, folder, made | IN_ONLYDIR) >= 0) {
+        bridge.watchingRuntime = false;
+    } else if (!bridge.watchingRuntime && inotify_add_watch(bridge.launcherWatch, runtime, made | IN_ONLYDIR) >= 0) {
+        bridge.watchingRuntime = true;
+    }
+}
+
+void StopWatchingLauncher()
+{
+    if (bridge.launcherWatch >= 0) close(bridge.launcherWatch);
+    bridge.launcherWatch = -1;
+    bridge.watchingRuntime = false;
+}
+
+// True when the watch saw something made; what it read is spent.
+bool LauncherFolderChanged(short revents)
+{
+    if (bridge.launcherWatch < 0 || (revents & POLLIN) == 0) return false;
+    alignas(inotify_event) char events[4096];
+    while (read(bridge.launcherWatch, events, sizeof events) > 0) {
+    }
+    return true;
+}
+
+void LookForBus()
+{
+    bridge.nextLook = GetTime() + LOOK_INTERVAL;
+    char address[ADDRESS_SIZE];
+    if (!BusMayBeUp(address, sizeof address)) {
+        WatchLauncherFolder();
+        return;
+    }
+    StopWatchingLauncher();
+    Load(address);
+    // A module that cannot be had is not tried again.
+    bridge.gaveUp = bridge.module == nullptr;
+}
+
+// Until a bus turns up, the frame wait holds one source: the launcher
+// folder's watch (or no descriptor) and the deadline of the next look; the
+// look itself is made in the wait, where the backend may read its display.
+int CollectLook(WaitSource *sources, int capacity)
+{
+    if (capacity < 1) return 0;
+    sources[0] = WaitSource{bridge.launcherWatch, POLLIN, bridge.nextLook > 0.0 ? bridge.nextLook : 1e-9};
+    return 1;
+}
+
+void DispatchLook(const short *revents, int count)
+{
+    const bool made = count > 0 && LauncherFolderChanged(revents[0]);
+    if (!made && GetTime() < bridge.nextLook) return;
+    SetWaitSourceHandler(nullptr);
+    LookForBus();
+    if (bridge.module == nullptr && !bridge.gaveUp) SetWaitSourceHandler(&LOOK);
+}
+
+const WaitSourceHandler LOOK = {CollectLook, DispatchLook};
+
+void SendView(const CalculatorState *state)
+{
+    bool focused = false;
+    AssistiveWindowPlacement(nullptr, nullptr, &focused);
+    TakeAssistiveView(state, focused, &bridge.next);
+    if (!bridge.viewSent) {
+        bridge.module->update(&bridge.next, nullptr);
+        bridge.shown = bridge.next;
+        bridge.viewSent = true;
+        return;
+    }
+    A11yChanges changes;
+    if (!CompareAssistiveViews(bridge.shown, bridge.next, &changes)) return;
+    bridge.module->update(&bridge.next, &changes);
+    bridge.shown = bridge.next;
+}
+
+}  // namespace
+
+void ShareFrameWithAssistiveTechnology(const CalculatorState *state)
+{
+    FinishAssistiveClick();
+    if (bridge.module == nullptr) {
+        // The first look is due as soon as the first frame has been shown.
+        if (!bridge.looking) {
+            bridge.looking = true;
+            bridge.nextLook = GetTime();
+            SetWaitSourceHandler(&LOOK);
+        }
+        return;
+    }
+    if (!bridge.module->registered()) {
+        bridge.viewSent = false;
+        return;
+    }
+    SendView(state);
+}
+
+void EndAssistiveTechnology()
+{
+    Unload();
+    StopWatchingLauncher();
+    bridge = Bridge{};
+}

@@ -1,0 +1,410 @@
+#!/usr/bin/python3
+"""The calculator as a screen reader meets it, end to end.
+
+Run by run_a11y_e2e.sh inside dbus-run-session, with a private Xvfb, HOME and
+XDG folders of its own and GSETTINGS_BACKEND=memory:
+
+    a11y_e2e.py no-bus     no accessibility bus: nothing of the module is loaded
+    a11y_e2e.py disabled   a bus with IsEnabled false registers nothing, and
+                           switching it on, off and on again follows; the
+                           calculator outlives its buses
+    a11y_e2e.py late-bus   a bus that comes up after the calculator is noticed
+    a11y_e2e.py tree       the objects, the text and caret after typing, clicks
+                           through actions and the events, with pyatspi
+
+Every wait polls with a generous deadline; a scenario fails with what it saw.
+"""
+
+import os
+import subprocess
+import sys
+import time
+
+CALCULATOR = os.environ["CALC_CALCULATOR"]
+XTEST_INPUT = os.environ["CALC_XTEST_INPUT"]
+BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+TIMEOUT_S = 30.0  # generous: the machine may be loaded
+MODULE_NAME = "calculator-a11y.so"
+# A look for the bus is made every few seconds; four cover more than one look.
+QUIET_S = 4.0
+
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+        print("FAIL: " + what, flush=True)
+    return condition
+
+
+def pump():
+    """Lets pyatspi take what came on its bus, if it is loaded."""
+    if "gi.repository.GLib" in sys.modules:
+        context = sys.modules["gi.repository.GLib"].MainContext.default()
+        while context.iteration(False):
+            pass
+
+
+def wait_for(predicate, what, timeout=TIMEOUT_S):
+    deadline = time.monotonic() + timeout
+    while True:
+        pump()
+        try:
+            value = predicate()
+        except Exception:  # the object may not be there yet
+            value = None
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            check(False, "timed out waiting for " + what)
+            return None
+        time.sleep(0.02)
+
+
+def holds_for(predicate, seconds):
+    """True when the predicate stays true for the whole time."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        pump()
+        if not predicate():
+            return False
+        time.sleep(0.05)
+    return True
+
+
+def mapped(pid):
+    try:
+        with open("/proc/%d/maps" % pid) as maps:
+            return maps.read()
+    except OSError:
+        return ""
+
+
+def window_shown():
+    result = subprocess.run(["xwininfo", "-name", "Calculator"], capture_output=True, text=True)
+    return result.returncode == 0 and "IsViewable" in result.stdout
+
+
+def window_origin():
+    result = subprocess.run(["xwininfo", "-name", "Calculator"], capture_output=True, text=True)
+    values = {}
+    for line in result.stdout.splitlines():
+        if ":" in line:
+            key, _, value = line.strip().partition(":")
+            values[key] = value.strip()
+    return int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"])
+
+
+def start_calculator():
+    return subprocess.Popen([CALCULATOR], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+
+
+def end_calculator(calculator):
+    if calculator.poll() is None:
+        calculator.terminate()
+    try:
+        calculator.wait(timeout=TIMEOUT_S)
+    except subprocess.TimeoutExpired:
+        calculator.kill()
+        calculator.wait()
+    errors = calculator.stderr.read().decode(errors="replace")
+    check(errors == "", "the calculator said nothing on stderr, got: " + errors)
+
+
+def launcher_socket():
+    display = os.environ["DISPLAY"].rpartition(":")[2].split(".")[0]
+    return os.path.join(os.environ["XDG_RUNTIME_DIR"], "at-spi", "bus_" + display)
+
+
+def start_bus():
+    """The accessibility bus, as a desktop session starts it."""
+    launcher = subprocess.Popen([BUS_LAUNCHER, "--launch-immediately"],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    wait_for(lambda: os.path.exists(launcher_socket()), "the accessibility bus's socket")
+    return launcher
+
+
+def set_status(name, value):
+    import dbus
+    bus = dbus.SessionBus()
+    properties = dbus.Interface(bus.get_object("org.a11y.Bus", "/org/a11y/bus"),
+                                "org.freedesktop.DBus.Properties")
+    properties.Set("org.a11y.Status", name, dbus.Boolean(value))
+    wait_for(lambda: bool(properties.Get("org.a11y.Status", name)) == value, "org.a11y.Status." + name)
+
+
+def calculator_app():
+    import pyatspi
+    desktop = pyatspi.Registry.getDesktop(0)
+    for index in range(desktop.childCount):
+        app = desktop.getChildAtIndex(index)
+        if app is not None and app.name == "Calculator":
+            return app
+    return None
+
+
+def xtest(*arguments):
+    result = subprocess.run([XTEST_INPUT] + list(arguments), capture_output=True, text=True, timeout=TIMEOUT_S)
+    check(result.returncode == 0, "xtest_input %s: %s" % (" ".join(arguments), result.stderr))
+
+
+#------------------------------------------------------------------------------
+# no-bus
+#------------------------------------------------------------------------------
+def scenario_no_bus():
+    calculator = start_calculator()
+    wait_for(window_shown, "the calculator's window")
+    loaded = lambda: any(name in mapped(calculator.pid) for name in (MODULE_NAME, "libsystemd", "libdbus", "libglib"))
+    check(holds_for(lambda: not loaded(), QUIET_S), "with no accessibility bus nothing of the module is mapped")
+    linked = subprocess.run(["ldd", CALCULATOR], capture_output=True, text=True).stdout
+    check("libsystemd" not in linked and "libdbus" not in linked, "the program links no D-Bus library: " + linked)
+    end_calculator(calculator)
+
+
+#------------------------------------------------------------------------------
+# disabled
+#------------------------------------------------------------------------------
+def scenario_disabled():
+    launcher = start_bus()
+    set_status("IsEnabled", False)
+    import pyatspi  # noqa: F401  (only now: pyatspi would start the bus itself)
+    calculator = start_calculator()
+    wait_for(lambda: MODULE_NAME in mapped(calculator.pid), "the module loaded once the bus is up")
+    check(holds_for(lambda: calculator_app() is None, QUIET_S), "IsEnabled false: nothing registered")
+    set_status("IsEnabled", True)
+    check(wait_for(calculator_app, "registration once IsEnabled is on") is not None, "registered when switched on")
+    set_status("IsEnabled", False)
+    wait_for(lambda: calculator_app() is None, "the application gone once IsEnabled is off")
+    set_status("ScreenReaderEnabled", True)
+    check(wait_for(calculator_app, "registration once ScreenReaderEnabled is on") is not None,
+          "registered again when a screen reader is on")
+    # The buses go away under it: the calculator goes on and says nothing.
+    launcher.terminate()
+    launcher.wait(timeout=TIMEOUT_S)
+    wait_for(lambda: not os.path.exists(launcher_socket()), "the accessibility bus gone")
+    check(holds_for(lambda: calculator.poll() is None, QUIET_S), "the calculator runs on without its buses")
+    end_calculator(calculator)
+
+
+#------------------------------------------------------------------------------
+# late-bus
+#------------------------------------------------------------------------------
+def scenario_late_bus():
+    calculator = start_calculator()
+    wait_for(window_shown, "the calculator's window")
+    check(MODULE_NAME not in mapped(calculator.pid), "no module before there is a bus")
+    launcher = start_bus()
+    set_status("IsEnabled", True)
+    import pyatspi  # noqa: F401
+    check(wait_for(calculator_app, "registration on a bus that came after the calculator") is not None,
+          "a bus that appears later is noticed")
+    end_calculator(calculator)
+    launcher.terminate()
+
+
+#------------------------------------------------------------------------------
+# tree
+#------------------------------------------------------------------------------
+class Events:
+    """Every event of the calculator's objects, in the order they came."""
+
+    TYPES = ["object:text-changed", "object:text-caret-moved", "object:state-changed:showing",
+             "object:state-changed:checked", "object:property-change:accessible-description",
+             "object:announcement"]
+
+    def __init__(self):
+        import pyatspi
+        self.seen = []
+        for kind in self.TYPES:
+            pyatspi.Registry.registerEventListener(self.take, kind)
+
+    def take(self, event):
+        try:
+            if event.host_application is None or event.host_application.name != "Calculator":
+                return
+            source = event.source.name
+        except Exception:
+            return
+        data = event.any_data if isinstance(event.any_data, (str, int)) else None
+        self.seen.append((event.type, source, event.detail1, data))
+
+    def clear(self):
+        pump()
+        self.seen = []
+
+    def of(self, prefix, source=None):
+        return [e for e in self.seen if e[0].startswith(prefix) and (source is None or e[1] == source)]
+
+
+def states_of(node):
+    import pyatspi
+    return set(pyatspi.stateToString(s) for s in node.getState().getStates())
+
+
+def by_role_and_name(app):
+    found = {}
+
+    def walk(node):
+        found[(node.getRoleName(), node.name)] = node
+        for index in range(node.childCount):
+            walk(node.getChildAtIndex(index))
+    walk(app)
+    return found
+
+
+def check_table(app):
+    """The fixed objects: role, name, states that must and must not be set, interfaces."""
+    nodes = by_role_and_name(app)
+    showing = {"enabled", "sensitive", "showing", "visible"}
+    table = [
+        ("frame", "Calculator", showing | {"active"}, set(), {"Accessible", "Component"}),
+        ("entry", "Expression", showing | {"editable", "focusable", "focused", "single line"}, set(),
+         {"Accessible", "Component", "Text"}),
+        ("status bar", "Result", showing, set(), {"Accessible", "Component", "Text"}),
+        ("panel", "Keypad", showing, set(), {"Accessible", "Component"}),
+        ("panel", "Themes", {"enabled"}, {"showing", "visible"}, {"Accessible", "Component"}),
+        ("panel", "Help", {"enabled"}, {"showing", "visible"}, {"Accessible", "Component"}),
+        ("push button", "7", showing, set(), {"Accessible", "Component", "Action"}),
+        ("push button", "equals", showing, set(), {"Accessible", "Component", "Action"}),
+        ("push button", "root", showing, set(), {"Accessible", "Component", "Action"}),
+        ("push button", "caret left", showing, set(), {"Accessible", "Component", "Action"}),
+        ("radio button", "theme 28", {"checked", "checkable"}, {"showing"}, {"Accessible", "Component", "Action"}),
+        ("radio button", "theme 1", {"checkable"}, {"checked", "showing"}, {"Accessible", "Component", "Action"}),
+        ("label", "Tab key - Theme selection", {"enabled"}, {"showing"}, {"Accessible", "Component"}),
+    ]
+    for role, name, wanted, unwanted, interfaces in table:
+        node = nodes.get((role, name))
+        if not check(node is not None, "a %s named %r" % (role, name)):
+            continue
+        states = states_of(node)
+        check(wanted <= states, "%s %r has states %s, has %s" % (role, name, sorted(wanted), sorted(states)))
+        check(not (unwanted & states), "%s %r has none of %s, has %s" % (role, name, sorted(unwanted), sorted(states)))
+        check(interfaces <= set(node.get_interfaces()),
+              "%s %r has interfaces %s, has %s" % (role, name, sorted(interfaces), node.get_interfaces()))
+    check(app.getRoleName() == "application" and app.childCount == 1, "one frame under the application")
+    keypad = nodes[("panel", "Keypad")]
+    names = [keypad.getChildAtIndex(i).name for i in range(keypad.childCount)]
+    check(len(names) == 30 and len(set(names)) == 30, "30 buttons with distinct names: %s" % names)
+    check(names[:5] == ["root", "logarithm", "pi", "clear", "off"] and names[29] == "equals",
+          "buttons in action-code order: %s" % names)
+    equals = nodes[("push button", "equals")].queryAction()
+    check(equals.nActions == 1 and equals.getName(0) == "click" and equals.getKeyBinding(0) == "Return",
+          "equals: one action click, key Return")
+    help_panel = nodes[("panel", "Help")]
+    check(help_panel.childCount == 8, "eight help lines")
+    return nodes
+
+
+def check_boxes(app, nodes):
+    import pyatspi
+    frame = nodes[("frame", "Calculator")].queryComponent()
+    x, y = window_origin()
+    box = frame.getExtents(pyatspi.DESKTOP_COORDS)
+    check((box.x, box.y, box.width, box.height) == (x, y, 500, 800),
+          "the frame's screen box is the window's: %s at %d,%d" % (box, x, y))
+    seven = nodes[("push button", "7")].queryComponent()
+    cell = seven.getExtents(pyatspi.WINDOW_COORDS)
+    check((cell.x, cell.y, cell.width, cell.height) == (0, 426, 100, 94), "button 7's box in the window: %s" % cell)
+    on_screen = seven.getExtents(pyatspi.DESKTOP_COORDS)
+    check((on_screen.x, on_screen.y) == (x, y + 426), "button 7's box on the screen: %s" % on_screen)
+
+
+def text_of(node):
+    text = node.queryText()
+    return text.getText(0, -1)
+
+
+def click(nodes, role, name):
+    check(nodes[(role, name)].queryAction().doAction(0), "the click on %s %r is taken" % (role, name))
+
+
+def scenario_tree():
+    launcher = start_bus()
+    set_status("IsEnabled", True)
+    import pyatspi
+    events = Events()
+    calculator = start_calculator()
+    app = wait_for(calculator_app, "the calculator on the accessibility bus")
+    if app is None:
+        end_calculator(calculator)
+        return
+    # The window takes the keyboard as a user's click or window manager would
+    # give it (a Shift press acts on nothing); then the frame is active.
+    xtest("key", "Shift_L")
+    frame = by_role_and_name(app)[("frame", "Calculator")]
+    wait_for(lambda: "active" in states_of(frame), "the frame active once the window has the focus")
+    nodes = check_table(app)
+    check_boxes(app, nodes)
+    entry, status = nodes[("entry", "Expression")], nodes[("status bar", "Result")]
+
+    # Typing: each character inserted at the caret, the caret after it.
+    events.clear()
+    xtest("type", "12+3")
+    wait_for(lambda: text_of(entry) == "12+3", "the typed text in the entry")
+    wait_for(lambda: entry.queryText().caretOffset == 4, "the caret after the typed text")
+    wait_for(lambda: len(events.of("object:text-caret-moved")) >= 4, "four caret events")
+    inserted = [(e[2], e[3]) for e in events.of("object:text-changed:insert", "Expression")]
+    check(inserted == [(0, "1"), (1, "2"), (2, "+"), (3, "3")], "one insert event a character: %s" % inserted)
+    carets = [e[2] for e in events.of("object:text-caret-moved")]
+    check(carets == [1, 2, 3, 4], "the caret events in order: %s" % carets)
+    first = entry.queryText().getCharacterExtents(0, pyatspi.WINDOW_COORDS)
+    second = entry.queryText().getCharacterExtents(1, pyatspi.WINDOW_COORDS)
+    check(first[2] > 0 and first[3] > 0 and second[0] >= first[0] + first[2] - 1,
+          "characters have boxes, one after the other: %s %s" % (first, second))
+
+    # Enter: the result in the status bar, the entry's description and an announcement.
+    events.clear()
+    xtest("key", "Return")
+    wait_for(lambda: text_of(status) == "15", "the result in the status bar")
+    wait_for(lambda: events.of("object:announcement"), "the result announced")
+    check(entry.description == "15", "the entry's description is the result: %r" % entry.description)
+    kinds = [e[0] for e in events.seen]
+    check(kinds.index("object:text-changed:insert") < kinds.index("object:property-change:accessible-description")
+          < kinds.index("object:announcement"), "result events in order: %s" % kinds)
+    check(events.of("object:announcement")[0][3] == "15", "the announcement says the result")
+
+    # Clicks through actions do what the mouse does: clear, then 7 * 6 =.
+    events.clear()
+    for name in ("clear", "7", "times", "6", "equals"):
+        click(nodes, "push button", name)
+        pump()
+    wait_for(lambda: text_of(status) == "42", "7*6 evaluated through the keypad's actions")
+    check(text_of(entry) == "7*6", "the keypad's actions typed 7*6, got %r" % text_of(entry))
+    deleted = [e[3] for e in events.of("object:text-changed:delete", "Expression")]
+    check(deleted == ["12+3"], "clearing deleted the old text in one event: %s" % deleted)
+
+    # Tab: the theme picker shows, the keypad hides; a swatch's click applies its theme.
+    events.clear()
+    xtest("key", "Tab")
+    wait_for(lambda: "showing" in states_of(nodes[("panel", "Themes")]), "the theme picker showing")
+    check("showing" not in states_of(nodes[("panel", "Keypad")]), "the keypad hidden")
+    shows = [(e[1], e[2]) for e in events.of("object:state-changed:showing") if e[1] in ("Keypad", "Themes")]
+    check(shows == [("Keypad", 0), ("Themes", 1)], "showing events, hidden then shown: %s" % shows)
+    check(not nodes[("push button", "7")].queryAction().doAction(0), "a hidden button refuses its click")
+    events.clear()
+    click(nodes, "radio button", "theme 1")
+    wait_for(lambda: "checked" in states_of(nodes[("radio button", "theme 1")]), "theme 1 checked")
+    check("checked" not in states_of(nodes[("radio button", "theme 28")]), "theme 28 no longer checked")
+    checks = [(e[1], e[2]) for e in events.of("object:state-changed:checked")]
+    check(checks == [("theme 28", 0), ("theme 1", 1)], "checked events: %s" % checks)
+    check(text_of(entry) == "7*6", "choosing a theme left the expression alone")
+
+    # F1: the help page.
+    xtest("key", "F1")
+    wait_for(lambda: "showing" in states_of(nodes[("panel", "Help")]), "the help page showing")
+    check("showing" in states_of(nodes[("label", "Tab key - Theme selection")]), "its lines showing")
+
+    end_calculator(calculator)
+    launcher.terminate()
+
+
+SCENARIOS = {"no-bus": scenario_no_bus, "disabled": scenario_disabled, "late-bus": scenario_late_bus,
+             "tree": scenario_tree}
+
+if __name__ == "__main__":
+    if len(sys.argv) != 2 or sys.argv[1] not in SCENARIOS:
+        sys.exit("usage: a11y_e2e.py " + "|".join(SCENARIOS))
+    SCENARIOS[sys.argv[1]]()
+    print("%s: %s" % (sys.argv[1], "%d failure(s)" % len(failures) if failures else "passed"), flush=True)
+    sys.exit(1 if failures else 0)
