@@ -13,7 +13,7 @@
  * canvas (shared memory where the server has it). The window is mapped with
  * its first frame; the icon and the pointer's connection, which that frame
  * needs neither of, come after it, and the input method with the first key
- * press. No OpenGL library is loaded.
+ * press that can type. No OpenGL library is loaded.
  */
 #include "backend.h"
 #include "core.h"
@@ -164,8 +164,9 @@ void OnButton(const XButtonEvent &event, bool down)
 
 // Keys may go up while another window has the focus: none counts as held.
 // The input method (in a UTF-8 locale it parses the Compose table, most of a
-// megabyte kept for the run) opens with the first key press, which it then
-// sees first, so even a dead key pressed first composes.
+// megabyte kept for the run) opens with the first key press that can type
+// (a modifier alone never does), which it then sees first, so even a dead key
+// pressed first composes.
 void OpenTextInputOnce()
 {
     if (backend.textInputTried) return;
@@ -214,7 +215,7 @@ void OnClientMessage(XClientMessageEvent *event)
 
 void HandleEvent(XEvent *event)
 {
-    if (event->type == KeyPress) OpenTextInputOnce();
+    if (event->type == KeyPress && !IsModifierKey(XLookupKeysym(&event->xkey, 0))) OpenTextInputOnce();
     // The input method sees every event first; a key press it takes still
     // counts as a key, but types nothing itself.
     const bool filtered = backend.text.context != nullptr && XFilterEvent(event, None) == True;
