@@ -162,7 +162,6 @@ void OnButton(const XButtonEvent &event, bool down)
     if (button >= 0) CoreMouseButtonEvent(button, down);
 }
 
-// Keys may go up while another window has the focus: none counts as held.
 // The input method (in a UTF-8 locale it parses the Compose table, most of a
 // megabyte kept for the run) opens with the first key press that can type
 // (a modifier alone never does), which it then sees first, so even a dead key
@@ -182,6 +181,7 @@ void OpenTextInputOnce()
     SetX11TextInputFocus(&backend.text, true);
 }
 
+// Keys may go up while another window has the focus: none counts as held.
 void OnFocus(bool focused)
 {
     backend.focused = focused;
@@ -319,13 +319,11 @@ void WatchPointerApart()
     backend.wait[WAIT_POINTER] = pollfd{X11PointerWatchDescriptor(backend.pointer), POLLIN, 0};
 }
 
-// What the first frame needs none of: the icon (a property of 96 kB), the
-// input method (its Compose table takes milliseconds to read) and the
-// pointer's connection.
+// What the first frame needs neither of: the icon (a property of 96 kB) and
+// the pointer's connection.
 void AfterFirstFrame()
 {
     SetX11WindowIcon(backend.display, backend.window, backend.atoms);
-    XFlush(backend.display);
     WatchPointerApart();
     XFlush(backend.display);
 }
@@ -364,7 +362,7 @@ bool PlatformOpenWindow(int width, int height, const char *title, unsigned int c
     backend.eventMask = EVENT_MASK | PointerMotionMask;
     backend.wait[WAIT_X_CONNECTION] = pollfd{ConnectionNumber(display), POLLIN, 0};
     backend.wait[WAIT_POINTER] = pollfd{-1, POLLIN, 0};
-    backend.waitCount = 2;
+    backend.waitCount = WAIT_OWN_SLOTS;
     clock_gettime(CLOCK_MONOTONIC, &backend.start);
     CoreWindowSizeEvent(backend.width, backend.height);
     char line[96];
