@@ -265,6 +265,8 @@ TEST_F(DesktopTest, OnAScreenWithNoUsableVisualItSaysSoAndEndsWithStatusOne)
 }
 
 // _NET_WM_ICON: width, height and the pixels of each image, one after another.
+// The window sets it after its first frame, so it may come a little after
+// the first pixels.
 TEST_F(DesktopTest, TheWindowCarriesTheIconInFiveSizes)
 {
     ASSERT_TRUE(StartServer(24));
@@ -275,9 +277,14 @@ TEST_F(DesktopTest, TheWindowCarriesTheIconInFiveSizes)
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char *data = nullptr;
-    ASSERT_EQ(XGetWindowProperty(display, run.window, icon, 0, 1 << 20, False, XA_CARDINAL, &type, &format, &count,
-                                 &after, &data),
-              Success);
+    const double deadline = xh::Now() + e2e::START_TIMEOUT_S;
+    for (;;) {
+        ASSERT_EQ(XGetWindowProperty(display, run.window, icon, 0, 1 << 20, False, XA_CARDINAL, &type, &format,
+                                     &count, &after, &data),
+                  Success);
+        if (data != nullptr || xh::Now() > deadline) break;
+        ::usleep(10000);
+    }
     ASSERT_NE(data, nullptr) << "no _NET_WM_ICON";
     const long *values = reinterpret_cast<const long *>(data);
     std::vector<int> sizes;
