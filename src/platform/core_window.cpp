@@ -65,6 +65,17 @@ void CoreWindowProblem(const char *text)
     core.problemToTell = true;
 }
 
+void CoreWindowLostEvent()
+{
+    core.windowLost = true;
+    core.input.wake = true;
+}
+
+bool IsWindowLost(void)
+{
+    return core.windowLost;
+}
+
 // The text stays until the next problem, so the caller may keep it that long.
 const char *TakeWindowProblem(void)
 {
@@ -106,7 +117,7 @@ bool IsWindowReady(void)
 bool WindowShouldClose(void)
 {
     Trace(API_WINDOW_SHOULD_CLOSE);
-    return core.input.closeRequested || !PlatformHasWindow();
+    return core.input.closeRequested || core.windowLost || !PlatformHasWindow();
 }
 
 void CloseWindow(void)
