@@ -5,7 +5,8 @@
  * Everything is answered from the backend's event loop: the backend passes
  * every event of the window's connection through X11SelectionEvent, and
  * nothing here ever waits for another program. A paste that its owner does
- * not answer within a second is given up (X11SelectionTick).
+ * not answer within a second (or whose pieces stop coming for a second) is
+ * given up (X11SelectionTick).
  */
 #ifndef CALC_PLATFORM_X11_SELECTION_H
 #define CALC_PLATFORM_X11_SELECTION_H
