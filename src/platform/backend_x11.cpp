@@ -19,6 +19,7 @@
 #include "core.h"
 #include "frame_present.h"
 #include "x11_canvas.h"
+#include "x11_clipboard_manager.h"
 #include "x11_error_trap.h"
 #include "x11_keys.h"
 #include "x11_pointer_shape.h"
@@ -376,6 +377,7 @@ bool PlatformOpenWindow(int width, int height, const char *title, unsigned int c
 void PlatformCloseWindow()
 {
     if (backend.display == nullptr) return;
+    HandX11ClipboardToManager();
     CloseAll();
     Info("Window closed successfully");
 }

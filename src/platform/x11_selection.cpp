@@ -420,6 +420,16 @@ void X11SelectionTick()
     if (selections.transfer != 0 && !X11ConnectionLost()) DropAnswerProperty();
 }
 
+X11ClipboardHold X11HeldClipboard()
+{
+    X11ClipboardHold hold{};
+    hold.held = selections.display != nullptr && selections.interned && selections.ownsClipboard;
+    hold.display = selections.display;
+    hold.window = selections.window;
+    hold.time = selections.lastTime;
+    return hold;
+}
+
 void PlatformOwnSelections(const char *text)
 {
     if (selections.display == nullptr || X11ConnectionLost()) return;

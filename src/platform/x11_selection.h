@@ -27,4 +27,14 @@ bool X11SelectionEvent(const XEvent &event);
 // Gives up a paste whose owner has not answered for a second.
 void X11SelectionTick();
 
+// Whether we hold the clipboard, and the window and the server time to ask
+// a clipboard manager with (x11_clipboard_manager.h).
+struct X11ClipboardHold {
+    bool held;
+    Display *display;
+    Window window;
+    Time time;
+};
+X11ClipboardHold X11HeldClipboard();
+
 #endif

@@ -9,7 +9,8 @@
  * pointer's shape, read back through XFIXES. Then the rest of ICCCM's
  * selections, with this test as the other side: TIMESTAMP and MULTIPLE
  * served, a text sent in pieces (INCR) read to the paste limit, no answer
- * left on the server.
+ * left on the server; and at exit the clipboard handed to a clipboard
+ * manager of the tests' own.
  */
 #include "screen_view.h"
 #include "selection_probe.h"
@@ -664,6 +665,68 @@ TEST_F(SelectionTest, ARefusedAnswerIsNotLeftOnTheServer)
         EXPECT_FALSE(other.PropertyLeft());
         ASSERT_TRUE(xh::TypeText(server.display, "+1"));
         EXPECT_TRUE(Evaluated() == ResultOf("10"));
+    }
+}
+
+// At exit the clipboard goes to a clipboard manager, when one runs and the
+// calculator holds the clipboard; a manager that never answers does not
+// keep the calculator from ending.
+TEST_F(SelectionTest, AtExitAClipboardManagerTakesTheCopiedResult)
+{
+    struct Row {
+        const char *what;
+        const char *mode;  // the manager's
+        bool copy;
+        std::vector<std::string> said;  // the manager's lines, TIMESTAMP's number left out
+        const char *clipboardAfter;     // what a paste gets once the calculator is gone
+    };
+    const Row rows[] = {
+        {"copied, and the manager saves it",
+         "save",
+         true,
+         {"asked", "UTF8_STRING 15", "STRING 15", "TIMESTAMP", "refused text/html", "saved"},
+         "15"},
+        {"nothing copied: the manager is not asked", "save", false, {}, ""},
+        {"copied, and the manager never answers", "silent", true, {"asked"}, ""},
+    };
+    const Atom managerSelection = probe::AtomOf(server.display, "CLIPBOARD_MANAGER");
+    bool first = true;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        if (!first) {
+            ASSERT_TRUE(e2e::OpenCalculator(server, &run));
+        }
+        first = false;
+        xh::ChildProcess manager;
+        xh::LaunchOptions launch;
+        launch.argv = {CALC_CLIPBOARD_MANAGER_PATH, row.mode};
+        launch.display = server.name;
+        ASSERT_TRUE(xh::Launch(launch, &manager)) << xh::LastError();
+        const double until = xh::Now() + XCLIP_TIMEOUT_S;
+        while (XGetSelectionOwner(server.display, managerSelection) == None && xh::Now() < until) xh::SleepMs(5);
+        ASSERT_NE(XGetSelectionOwner(server.display, managerSelection), static_cast<Window>(None));
+        if (row.copy) {
+            ASSERT_TRUE(CopyFifteen(server, run));
+        } else {
+            // Someone else's clipboard: nothing of the calculator's to hand over.
+            ASSERT_TRUE(OfferWithXclip("clipboard", "7"));
+            xh::KillChild(&owner);
+        }
+        ASSERT_TRUE(xh::TapKey(server.display, XK_Escape));
+        xh::ExitStatus status;
+        ASSERT_TRUE(e2e::AwaitExit(&run, &status));
+        EXPECT_TRUE(status.exited);
+        EXPECT_EQ(status.code, 0);
+        // Whatever the manager was to say about this run is said by now.
+        std::string after;
+        ASSERT_TRUE(ReadSelection("clipboard", &after));
+        EXPECT_EQ(after, row.clipboardAfter);
+        std::vector<std::string> said = xh::SplitLines(xh::ChildStdout(manager));
+        for (std::string &line : said) {
+            if (line.rfind("TIMESTAMP ", 0) == 0 && line != "TIMESTAMP 0") line = "TIMESTAMP";
+        }
+        EXPECT_EQ(said, row.said);
+        xh::KillChild(&manager);
     }
 }
 
