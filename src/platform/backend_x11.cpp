@@ -301,6 +301,7 @@ void CloseAll()
     X11PointerShapeDetach();
     if (backend.window != 0) XDestroyWindow(backend.display, backend.window);
     XCloseDisplay(backend.display);
+    RemoveX11ErrorHandlers();
     backend = X11Backend{};
 }
 

@@ -27,6 +27,7 @@ constexpr int TOLD_CAPACITY = 32;
 struct ErrorTrap {
     Display *display;      // the connection whose spans these are
     X11ErrorReports reports;
+    XErrorHandler before;  // for the errors outside spans, when nothing is reported
     bool lost;
     ErrorSpan spans[X11_ERROR_SPANS];
     ToldError told[TOLD_CAPACITY];
@@ -66,7 +67,8 @@ int OnError(Display *display, XErrorEvent *error)
             }
         }
     }
-    if (trap.reports.ownError == nullptr || !FirstTelling(*error)) return 0;
+    if (trap.reports.ownError == nullptr) return trap.before != nullptr ? trap.before(display, error) : 0;
+    if (!FirstTelling(*error)) return 0;
     // XGetErrorText reads Xlib's own table: no request goes out from here.
     char name[96] = "";
     XGetErrorText(display, error->error_code, name, sizeof name);
@@ -123,9 +125,11 @@ void WatchX11ConnectionLoss(Display *display)
     XSetIOErrorExitHandler(display, OnConnectionLostExit, nullptr);
 }
 
-void ForgetX11ErrorSpans()
+void RemoveX11ErrorHandlers()
 {
-    for (ErrorSpan &span : trap.spans) span = ErrorSpan{};
+    trap = ErrorTrap{};
+    XSetErrorHandler(nullptr);
+    XSetIOErrorHandler(nullptr);
 }
 
 bool X11ConnectionLost()
@@ -138,7 +142,8 @@ int BeginX11ErrorSpan(Display *display)
     if (display != trap.display) {
         trap = ErrorTrap{};
         trap.display = display;
-        XSetErrorHandler(OnError);
+        trap.before = XSetErrorHandler(OnError);
+        if (trap.before == OnError) trap.before = nullptr;
     }
     ReclaimSpans(display);
     int span = FreeSpan();

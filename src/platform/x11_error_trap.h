@@ -31,16 +31,16 @@ struct X11ErrorReports {
 void InstallX11ErrorHandlers(Display *display, X11ErrorReports reports);
 // Another connection of ours (the pointer's): its loss counts the same.
 void WatchX11ConnectionLoss(Display *display);
-// The connection is closing: its spans are forgotten.
-void ForgetX11ErrorSpans();
+// Every connection of ours is closed: Xlib's own handlers are back.
+void RemoveX11ErrorHandlers();
 
 // True once any connection of ours has been lost.
 bool X11ConnectionLost();
 
 // A span of requests whose errors are expected: from Begin to End, on the
 // window's connection (on a connection without the handlers, as a probe's,
-// the first span installs the error handler, which then drops every error
-// outside spans). At most X11_ERROR_SPANS are open or in flight at a
+// the first span installs the error handler, which hands every error
+// outside spans to the handler there was before). At most X11_ERROR_SPANS are open or in flight at a
 // time; Begin waits for the server (one round trip) when all are taken.
 constexpr int X11_ERROR_SPANS = 16;
 int BeginX11ErrorSpan(Display *display);
