@@ -63,6 +63,8 @@ void CoreWindowProblem(const char *text)
 {
     std::snprintf(core.problem, sizeof core.problem, "%s", text != nullptr ? text : "");
     core.problemToTell = true;
+    // Told after the next frame: that frame starts now, not at a late deadline.
+    core.input.wake = true;
 }
 
 void CoreWindowLostEvent()

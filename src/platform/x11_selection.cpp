@@ -349,9 +349,13 @@ void ReceiveAnswer(const XSelectionEvent &answer)
     if (!selections.interned) return;
     if (!paste.active || paste.incremental || answer.requestor != selections.transfer ||
         answer.selection != paste.selection || answer.target != paste.target) {
-        // A late or stray answer is not kept on the server either.
+        // A late or stray answer is not kept on the server either; a forged
+        // one may name a property that is no atom.
         if (answer.property != None && IsOurs(answer.requestor)) {
+            const int span = BeginX11ErrorSpan(selections.display);
             XDeleteProperty(selections.display, answer.requestor, answer.property);
+            EndX11ErrorSpan(selections.display, span);
+            XFlush(selections.display);
         }
         return;
     }

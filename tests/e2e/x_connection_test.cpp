@@ -28,6 +28,7 @@ constexpr double OWNER_TIMEOUT_S = 10;
 constexpr int RESULT_MIDDLE_Y = screen::RESULT_TOP + screen::LINE_HEIGHT / 2;
 // An atom no server of a test has interned this far.
 constexpr Atom NO_SUCH_ATOM = 0x1ffffff0;
+constexpr int PRINT_GRACE_MS = 200;
 constexpr const char *LOST_LINE = "Calculator: the connection to the display was lost";
 
 class XConnectionTest : public CalculatorTest {
@@ -72,6 +73,9 @@ protected:
         if (answer.bytes != expected) {
             return testing::AssertionFailure() << "the paste gave '" << answer.bytes << "', not '" << expected << "'";
         }
+        // A failure of ours would be told after the frame it wakes, which
+        // may follow the answer by a few milliseconds.
+        xh::SleepMs(PRINT_GRACE_MS);
         const std::string err = xh::ChildStderr(run.child);
         if (!err.empty()) return testing::AssertionFailure() << "the calculator printed: " << err;
         return testing::AssertionSuccess();
@@ -159,6 +163,28 @@ TEST_F(XConnectionTest, ForgedRequestsNamingWhatIsNotThereEndOnlyThemselves)
     }
     XDestroyWindow(display, own);
     XSync(display, False);
+}
+
+// Answers nobody asked for, as any client can send them: a stray answer is
+// cleared from the calculator's window, and one naming a property that is
+// no atom costs nothing else.
+TEST_F(XConnectionTest, ForgedAnswersEndOnlyThemselves)
+{
+    Display *display = server.display;
+    ASSERT_TRUE(CopyFifteen());
+    const Atom properties[] = {probe::AtomOf(display, "CALC_TEST_STRAY"), NO_SUCH_ATOM};
+    for (Atom property : properties) {
+        XEvent event{};
+        event.xselection.type = SelectionNotify;
+        event.xselection.requestor = run.window;
+        event.xselection.selection = clipboard;
+        event.xselection.target = utf8;
+        event.xselection.property = property;
+        event.xselection.time = CurrentTime;
+        XSendEvent(display, run.window, False, NoEventMask, &event);
+    }
+    XSync(display, False);
+    EXPECT_TRUE(StillServes("15"));
 }
 
 // The calculator's own window destroyed under it by another client: its
