@@ -109,7 +109,16 @@ int RunCalculator()
         TellWindowProblem();
     }
 
+    bool lost = false;
+#ifdef CALC_LAYER_EXTENSIONS
+    lost = IsWindowLost();
+#endif
     EndAssistiveTechnology();
     CloseWindow();
+    if (lost) {
+        // The same words whether the server ended or only our connection broke.
+        std::fputs("Calculator: the connection to the display was lost\n", stderr);
+        return 1;
+    }
     return 0;
 }

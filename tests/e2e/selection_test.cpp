@@ -6,9 +6,14 @@
  * clipboard taken over is let go; an owner without UTF-8 is asked for
  * Latin-1; an owner that never answers costs only that paste, while the
  * calculator goes on drawing and typing; the Copy and Paste keys; and the
- * pointer's shape, read back through XFIXES.
+ * pointer's shape, read back through XFIXES. Then the rest of ICCCM's
+ * selections, with this test as the other side: TIMESTAMP and MULTIPLE
+ * served, a text sent in pieces (INCR) read to the paste limit, no answer
+ * left on the server; and at exit the clipboard handed to a clipboard
+ * manager of the tests' own.
  */
 #include "screen_view.h"
+#include "selection_probe.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -169,7 +174,7 @@ TEST_F(SelectionTest, AClickOnTheResultCopiesItToBothSelections)
     ASSERT_TRUE(ReadSelection("clipboard", &targets, "TARGETS"));
     ASSERT_TRUE(ReadSelection("clipboard", &latin1, "STRING"));
     ASSERT_TRUE(ReadSelection("clipboard", &html, "text/html", &htmlStatus));
-    EXPECT_EQ(targets, "TARGETS\nUTF8_STRING\nSTRING\n");
+    EXPECT_EQ(targets, "TARGETS\nMULTIPLE\nTIMESTAMP\nSAVE_TARGETS\nUTF8_STRING\nSTRING\n");
     EXPECT_EQ(latin1, "15");
     EXPECT_EQ(html, "");
     EXPECT_NE(htmlStatus, 0) << "a target we do not have is refused";
@@ -419,6 +424,310 @@ TEST_F(SelectionTest, AnOwnerThatNeverAnswersCostsOnlyThatPaste)
     ASSERT_TRUE(ShiftInsert());
     ASSERT_TRUE(AwaitServed());
     EXPECT_TRUE(Evaluated() == ResultOf("42"));
+}
+
+//----------------------------------------------------------------------------------
+// ICCCM's selections, with this test as the other side
+//----------------------------------------------------------------------------------
+constexpr double TRANSFER_TIMEOUT_S = 10;
+
+// 12+3 evaluated and its result clicked: the calculator owns CLIPBOARD with "15".
+testing::AssertionResult CopyFifteen(const xh::XServer &server, const e2e::CalculatorRun &run)
+{
+    if (!screen::ClearAll(server, run) || !xh::TypeText(server.display, "12+3")) {
+        return testing::AssertionFailure() << "cannot type";
+    }
+    xh::Image line;
+    if (!screen::EvaluateAndReadResult(server, run, &line)) return testing::AssertionFailure() << "no result";
+    if (!xh::Click(server.display, run.window, screen::WIDTH / 2, RESULT_MIDDLE_Y)) {
+        return testing::AssertionFailure() << xh::LastError();
+    }
+    const Atom clipboard = probe::AtomOf(server.display, "CLIPBOARD");
+    const double until = xh::Now() + TRANSFER_TIMEOUT_S;
+    while (xh::Now() < until) {
+        if (XGetSelectionOwner(server.display, clipboard) == run.window) return testing::AssertionSuccess();
+        xh::SleepMs(5);
+    }
+    return testing::AssertionFailure() << "the calculator never took CLIPBOARD";
+}
+
+// TIMESTAMP: when the calculator took the selection. MULTIPLE: each pair
+// served as if asked alone, and the pairs it lacks given back with None.
+TEST_F(SelectionTest, TimestampAndMultipleAreServed)
+{
+    Display *display = server.display;
+    ASSERT_TRUE(CopyFifteen(server, run));
+    auto atom = [display](const char *name) { return probe::AtomOf(display, name); };
+    const Window own = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    const probe::Answer stamp = probe::Convert(display, own, atom("CLIPBOARD"), atom("TIMESTAMP"), atom("CALC_T"));
+    ASSERT_TRUE(stamp.answered);
+    ASSERT_FALSE(stamp.refused);
+    EXPECT_EQ(stamp.type, XA_INTEGER);
+    EXPECT_EQ(stamp.format, 32);
+    const std::vector<long> owned = probe::Longs(stamp.bytes);
+    ASSERT_EQ(owned.size(), 1u);
+    EXPECT_NE(owned[0], 0) << "a real server time, not CurrentTime";
+
+    const std::vector<long> pairs = {
+        static_cast<long>(atom("UTF8_STRING")), static_cast<long>(atom("CALC_P1")),
+        static_cast<long>(atom("TIMESTAMP")),   static_cast<long>(atom("CALC_P2")),
+        static_cast<long>(atom("text/html")),   static_cast<long>(atom("CALC_P3")),
+        static_cast<long>(atom("MULTIPLE")),    static_cast<long>(atom("CALC_P4")),
+        static_cast<long>(XA_STRING),           static_cast<long>(atom("CALC_P5")),
+    };
+    XChangeProperty(display, own, atom("CALC_PAIRS"), atom("ATOM_PAIR"), 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(pairs.data()), static_cast<int>(pairs.size()));
+    const probe::Answer multiple = probe::Convert(display, own, atom("CLIPBOARD"), atom("MULTIPLE"), atom("CALC_PAIRS"));
+    ASSERT_TRUE(multiple.answered);
+    ASSERT_FALSE(multiple.refused);
+    std::vector<long> expected = pairs;
+    expected[5] = static_cast<long>(None);  // no text/html
+    expected[7] = static_cast<long>(None);  // no MULTIPLE inside MULTIPLE
+    EXPECT_EQ(probe::Longs(multiple.bytes), expected);
+    probe::Answer text, time, latin1, html;
+    ASSERT_TRUE(probe::TakeProperty(display, own, atom("CALC_P1"), &text));
+    EXPECT_EQ(text.bytes, "15");
+    EXPECT_EQ(text.type, atom("UTF8_STRING"));
+    ASSERT_TRUE(probe::TakeProperty(display, own, atom("CALC_P2"), &time));
+    EXPECT_EQ(probe::Longs(time.bytes), owned);
+    ASSERT_TRUE(probe::TakeProperty(display, own, atom("CALC_P5"), &latin1));
+    EXPECT_EQ(latin1.bytes, "15");
+    EXPECT_FALSE(probe::TakeProperty(display, own, atom("CALC_P3"), &html));
+    XDestroyWindow(display, own);
+    XSync(display, False);
+}
+
+// The owner's side of a transfer, played by this test: it owns CLIPBOARD
+// with a window of its own and answers the calculator's one request.
+class TestOwner {
+public:
+    explicit TestOwner(Display *display) : display_(display)
+    {
+        window_ = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+        XSetSelectionOwner(display, probe::AtomOf(display, "CLIPBOARD"), window_, CurrentTime);
+        XSync(display, False);
+    }
+    ~TestOwner()
+    {
+        XDestroyWindow(display_, window_);
+        XSync(display_, False);
+    }
+
+    // The calculator's request, once it comes.
+    testing::AssertionResult AwaitRequest()
+    {
+        const double until = xh::Now() + TRANSFER_TIMEOUT_S;
+        while (xh::Now() < until) {
+            XEvent event;
+            if (XCheckTypedWindowEvent(display_, window_, SelectionRequest, &event)) {
+                request_ = event.xselectionrequest;
+                // The requestor's property changes: how the calculator takes each piece.
+                XSelectInput(display_, request_.requestor, PropertyChangeMask);
+                return testing::AssertionSuccess();
+            }
+            xh::SleepMs(2);
+        }
+        return testing::AssertionFailure() << "the calculator asked for nothing";
+    }
+
+    // The answer is in the property: tell the requestor.
+    void Notify()
+    {
+        XEvent reply{};
+        reply.xselection.type = SelectionNotify;
+        reply.xselection.requestor = request_.requestor;
+        reply.xselection.selection = request_.selection;
+        reply.xselection.target = request_.target;
+        reply.xselection.property = request_.property;
+        reply.xselection.time = request_.time;
+        XSendEvent(display_, request_.requestor, False, NoEventMask, &reply);
+        XFlush(display_);
+    }
+
+    void Write(Atom type, int format, const void *data, int count, int mode = PropModeReplace)
+    {
+        XChangeProperty(display_, request_.requestor, request_.property, type, format, mode,
+                        static_cast<const unsigned char *>(data), count);
+    }
+
+    // Waits until the calculator has deleted the answer's property.
+    testing::AssertionResult AwaitDeleted()
+    {
+        const double until = xh::Now() + TRANSFER_TIMEOUT_S;
+        while (xh::Now() < until) {
+            XEvent event;
+            while (XCheckTypedWindowEvent(display_, request_.requestor, PropertyNotify, &event)) {
+                if (event.xproperty.atom == request_.property && event.xproperty.state == PropertyDelete) {
+                    return testing::AssertionSuccess();
+                }
+            }
+            xh::SleepMs(2);
+        }
+        return testing::AssertionFailure() << "the answer's property was never deleted";
+    }
+
+    // Whether the answer's property is still on the requestor's window.
+    bool PropertyLeft()
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char *data = nullptr;
+        XGetWindowProperty(display_, request_.requestor, request_.property, 0, 0, False, AnyPropertyType, &type,
+                           &format, &count, &after, &data);
+        if (data != nullptr) XFree(data);
+        return type != None;
+    }
+
+    // INCR: the size (at least), then each piece once the last is taken,
+    // and an empty piece to end; true when the calculator took them all.
+    testing::AssertionResult SendInPieces(long size, const std::vector<std::string> &pieces)
+    {
+        Write(probe::AtomOf(display_, "INCR"), 32, &size, 1);
+        Notify();
+        std::vector<std::string> all = pieces;
+        all.emplace_back();
+        for (size_t i = 0; i < all.size(); ++i) {
+            testing::AssertionResult taken = AwaitDeleted();
+            if (!taken) return taken << " (before piece " << i << ")";
+            Write(request_.target, 8, all[i].data(), static_cast<int>(all[i].size()));
+            XFlush(display_);
+        }
+        testing::AssertionResult last = AwaitDeleted();
+        if (!last) return last << " (the empty piece that ends the text)";
+        return testing::AssertionSuccess();
+    }
+
+private:
+    Display *display_;
+    Window window_;
+    XSelectionRequestEvent request_{};
+};
+
+// "9", a paste, "+1", Enter: the result says whether the paste went in.
+struct PasteRow {
+    const char *what;
+    long declaredSize;
+    std::vector<std::string> pieces;
+    const char *result;  // what "9", the paste and "+1" evaluate to
+};
+
+TEST_F(SelectionTest, ATextInPiecesIsReadToThePasteLimit)
+{
+    const std::vector<std::string> tooLong(17, std::string(4096, '1'));  // 68 kB, past the 64 kB a paste takes
+    const PasteRow rows[] = {
+        {"a text in three pieces", 6, {"*1", "2+", "3"}, "112"},
+        {"a text past the limit, as its size says", 17 * 4096, tooLong, "10"},
+        {"a text past the limit, its size understated", 4, tooLong, "10"},
+    };
+    for (const PasteRow &row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_TRUE(screen::ClearAll(server, run));
+        ASSERT_TRUE(xh::TypeText(server.display, "9"));
+        TestOwner other(server.display);
+        ASSERT_TRUE(ShiftInsert());
+        ASSERT_TRUE(other.AwaitRequest());
+        // Past the limit too, every piece is taken: the owner is not left waiting.
+        EXPECT_TRUE(other.SendInPieces(row.declaredSize, row.pieces));
+        EXPECT_FALSE(other.PropertyLeft());
+        ASSERT_TRUE(xh::TypeText(server.display, "+1"));
+        EXPECT_TRUE(Evaluated() == ResultOf(row.result));
+    }
+}
+
+// An answer refused (too long, or no text) is not left on the server.
+TEST_F(SelectionTest, ARefusedAnswerIsNotLeftOnTheServer)
+{
+    struct Row {
+        const char *what;
+        bool text;
+    };
+    const Row rows[] = {{"a text of a megabyte", true}, {"an answer that is no text", false}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_TRUE(screen::ClearAll(server, run));
+        ASSERT_TRUE(xh::TypeText(server.display, "9"));
+        TestOwner other(server.display);
+        ASSERT_TRUE(ShiftInsert());
+        ASSERT_TRUE(other.AwaitRequest());
+        if (row.text) {
+            const std::string piece(64 * 1024, '1');
+            for (int i = 0; i < 16; ++i) {
+                other.Write(probe::AtomOf(server.display, "UTF8_STRING"), 8, piece.data(),
+                            static_cast<int>(piece.size()), i == 0 ? PropModeReplace : PropModeAppend);
+            }
+        } else {
+            const std::vector<long> numbers(1024, 7);
+            other.Write(XA_INTEGER, 32, numbers.data(), static_cast<int>(numbers.size()));
+        }
+        other.Notify();
+        EXPECT_TRUE(other.AwaitDeleted());
+        EXPECT_FALSE(other.PropertyLeft());
+        ASSERT_TRUE(xh::TypeText(server.display, "+1"));
+        EXPECT_TRUE(Evaluated() == ResultOf("10"));
+    }
+}
+
+// At exit the clipboard goes to a clipboard manager, when one runs and the
+// calculator holds the clipboard; a manager that never answers does not
+// keep the calculator from ending.
+TEST_F(SelectionTest, AtExitAClipboardManagerTakesTheCopiedResult)
+{
+    struct Row {
+        const char *what;
+        const char *mode;  // the manager's
+        bool copy;
+        std::vector<std::string> said;  // the manager's lines, TIMESTAMP's number left out
+        const char *clipboardAfter;     // what a paste gets once the calculator is gone
+    };
+    const Row rows[] = {
+        {"copied, and the manager saves it",
+         "save",
+         true,
+         {"asked", "UTF8_STRING 15", "STRING 15", "TIMESTAMP", "refused text/html", "saved"},
+         "15"},
+        {"nothing copied: the manager is not asked", "save", false, {}, ""},
+        {"copied, and the manager never answers", "silent", true, {"asked"}, ""},
+    };
+    const Atom managerSelection = probe::AtomOf(server.display, "CLIPBOARD_MANAGER");
+    bool first = true;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        if (!first) {
+            ASSERT_TRUE(e2e::OpenCalculator(server, &run));
+        }
+        first = false;
+        xh::ChildProcess manager;
+        xh::LaunchOptions launch;
+        launch.argv = {CALC_CLIPBOARD_MANAGER_PATH, row.mode};
+        launch.display = server.name;
+        ASSERT_TRUE(xh::Launch(launch, &manager)) << xh::LastError();
+        const double until = xh::Now() + XCLIP_TIMEOUT_S;
+        while (XGetSelectionOwner(server.display, managerSelection) == None && xh::Now() < until) xh::SleepMs(5);
+        ASSERT_NE(XGetSelectionOwner(server.display, managerSelection), static_cast<Window>(None));
+        if (row.copy) {
+            ASSERT_TRUE(CopyFifteen(server, run));
+        } else {
+            // Someone else's clipboard: nothing of the calculator's to hand over.
+            ASSERT_TRUE(OfferWithXclip("clipboard", "7"));
+            xh::KillChild(&owner);
+        }
+        ASSERT_TRUE(xh::TapKey(server.display, XK_Escape));
+        xh::ExitStatus status;
+        ASSERT_TRUE(e2e::AwaitExit(&run, &status));
+        EXPECT_TRUE(status.exited);
+        EXPECT_EQ(status.code, 0);
+        // Whatever the manager was to say about this run is said by now.
+        std::string after;
+        ASSERT_TRUE(ReadSelection("clipboard", &after));
+        EXPECT_EQ(after, row.clipboardAfter);
+        std::vector<std::string> said = xh::SplitLines(xh::ChildStdout(manager));
+        for (std::string &line : said) {
+            if (line.rfind("TIMESTAMP ", 0) == 0 && line != "TIMESTAMP 0") line = "TIMESTAMP";
+        }
+        EXPECT_EQ(said, row.said);
+        xh::KillChild(&manager);
+    }
 }
 
 }  // namespace

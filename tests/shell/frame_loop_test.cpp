@@ -107,6 +107,26 @@ TEST(FrameLoop, AProblemDuringTheRunIsToldOnceAndTheRunGoesOn)
     EXPECT_GT(RecordFrameStartTimes().back(), 0.49);
 }
 
+// The display gone (its server ended, or our connection to it broke): the
+// frame loop ends at the next frame, the window is closed, and the run
+// fails with the shell's one line.
+TEST(FrameLoop, TheDisplayGoneEndsTheRunWithOneLineAndStatus1)
+{
+    RecordReset();
+    RecordRunClock(true);
+    RecordScheduleWindowLost(0.5);
+    RecordScheduleKey(3.0, KEY_ESCAPE);  // never reached
+    testing::internal::CaptureStderr();
+    const int status = RunCalculator();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(err, "Calculator: the connection to the display was lost\n");
+    ASSERT_FALSE(RecordFrameStartTimes().empty());
+    EXPECT_LT(RecordFrameStartTimes().back(), 1.0);
+    EXPECT_EQ(RecordCallLog().back(), "CloseWindow");
+    EXPECT_FALSE(RecordWindowOpen());
+}
+
 // A keystroke as a keyboard gives it: the key's press, then its character.
 void ScheduleKeystroke(double at, int key, char typed)
 {

@@ -78,6 +78,10 @@ void CoreJoinRunningFrame(bool join);
 // bytes) until the shell takes it with TakeWindowProblem.
 void CoreWindowProblem(const char *text);
 
+// The display went away (the X server ended, or it closed our connection):
+// the frame loop ends at the next frame, and the run has failed.
+void CoreWindowLostEvent();
+
 // True once an event has asked to wake since the frame wait began, or has
 // ended a long wait early: PlatformWaitEvents returns.
 bool CoreWakeRequested();

@@ -83,6 +83,7 @@ struct CoreState {
     CoreInput input;
     char problem[CORE_PROBLEM_SIZE];
     bool problemToTell;
+    bool windowLost;  // the display went away: the run cannot go on
     bool changeTimeGiven;  // SetNextChangeTime since the last wait
     double changeTime;
     DrawList frame;      // being drawn

@@ -63,6 +63,19 @@ void CoreWindowProblem(const char *text)
 {
     std::snprintf(core.problem, sizeof core.problem, "%s", text != nullptr ? text : "");
     core.problemToTell = true;
+    // Told after the next frame: that frame starts now, not at a late deadline.
+    core.input.wake = true;
+}
+
+void CoreWindowLostEvent()
+{
+    core.windowLost = true;
+    core.input.wake = true;
+}
+
+bool IsWindowLost(void)
+{
+    return core.windowLost;
 }
 
 // The text stays until the next problem, so the caller may keep it that long.
@@ -106,7 +119,7 @@ bool IsWindowReady(void)
 bool WindowShouldClose(void)
 {
     Trace(API_WINDOW_SHOULD_CLOSE);
-    return core.input.closeRequested || !PlatformHasWindow();
+    return core.input.closeRequested || core.windowLost || !PlatformHasWindow();
 }
 
 void CloseWindow(void)

@@ -235,6 +235,10 @@ RLAPI void SetNextChangeTime(double time);
 // open, a size it could not draw at), or NULL; each is given once.
 RLAPI const char *TakeWindowProblem(void);
 
+// True once the window's display has gone (the X server ended, or the
+// connection to it broke): WindowShouldClose is true from then on.
+RLAPI bool IsWindowLost(void);
+
 #if defined(__cplusplus)
 }
 #endif

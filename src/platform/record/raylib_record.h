@@ -103,6 +103,7 @@ void RecordScheduleWindowSize(double at, int width, int height);
 void RecordScheduleRepaint(double at);  // an expose
 void RecordScheduleClose(double at);    // the close button
 void RecordScheduleWindowProblem(double at, const char *text);  // a failure the window tells
+void RecordScheduleWindowLost(double at);  // the display goes away (its server ended)
 // The times at which frames began (BeginDrawing), since the last reset.
 const std::vector<double> &RecordFrameStartTimes();
 // The number of times the core waited on the running clock.

@@ -19,6 +19,8 @@
 #include "core.h"
 #include "frame_present.h"
 #include "x11_canvas.h"
+#include "x11_clipboard_manager.h"
+#include "x11_error_trap.h"
 #include "x11_keys.h"
 #include "x11_pointer_shape.h"
 #include "x11_selection.h"
@@ -299,6 +301,7 @@ void CloseAll()
     X11PointerShapeDetach();
     if (backend.window != 0) XDestroyWindow(backend.display, backend.window);
     XCloseDisplay(backend.display);
+    RemoveX11ErrorHandlers();
     backend = X11Backend{};
 }
 
@@ -336,6 +339,7 @@ bool PlatformOpenWindow(int width, int height, const char *title, unsigned int c
     Display *display = XOpenDisplay(nullptr);
     if (display == nullptr) return false;
     backend.display = display;
+    InstallX11ErrorHandlers(display, X11ErrorReports{CoreWindowProblem, CoreWindowLostEvent});
     Bool supported = False;
     XkbSetDetectableAutoRepeat(display, True, &supported);
     backend.detectableRepeat = supported == True;
@@ -374,13 +378,14 @@ bool PlatformOpenWindow(int width, int height, const char *title, unsigned int c
 void PlatformCloseWindow()
 {
     if (backend.display == nullptr) return;
+    HandX11ClipboardToManager();
     CloseAll();
     Info("Window closed successfully");
 }
 
 bool PlatformHasWindow()
 {
-    return backend.display != nullptr;
+    return backend.display != nullptr && !X11ConnectionLost();
 }
 
 void PlatformSetMinSize(int width, int height)
@@ -428,7 +433,7 @@ void DispatchSources(int count)
 // A frame that nothing happened in costs one system call: the ppoll itself.
 bool PlatformWaitEvents(double seconds)
 {
-    if (backend.display == nullptr) return false;
+    if (!PlatformHasWindow()) return false;
     // Requests that handling events made (a ping's answer, the input method's)
     // go out before the sleep.
     if (TakeQueuedEvents()) XFlush(backend.display);
@@ -482,7 +487,7 @@ void PlatformFrameStarts()
 
 void PlatformPresent(const DrawList &frame, DrawRegion region, bool whole)
 {
-    if (backend.display == nullptr) return;
+    if (!PlatformHasWindow()) return;
     const FrameDrawn drawn = DrawFrameForPresent(&backend.presenter, frame, region, whole);
     if (!drawn.drawn) return;
     // Mapped only now, so the window appears with this frame rather than blank.

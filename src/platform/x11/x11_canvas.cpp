@@ -3,6 +3,8 @@
  */
 #include "x11_canvas.h"
 
+#include "x11_error_trap.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -38,16 +40,6 @@ constexpr const char *NO_WINDOW = "the window's attributes cannot be read";
 
 // Depths tried for a window when the screen's own visual will not do, best first.
 constexpr int VISUAL_DEPTHS[] = {24, 32, 30, 16, 15};
-
-// Errors of the requests made while it is installed are counted and dropped;
-// Xlib's default handler would end the program.
-int errorsSeen = 0;
-
-int CountXError(Display *, XErrorEvent *)
-{
-    ++errorsSeen;
-    return 0;
-}
 
 // Bits a pixel of this depth takes in an image, and the row padding.
 bool FindPixmapFormat(Display *display, int depth, int *bitsPerPixel, int *scanlinePad)
@@ -158,17 +150,17 @@ bool AttachSegment(X11Canvas *canvas, X11CanvasStorage *storage, size_t bytes)
     info.shmid = id;
     info.shmaddr = static_cast<char *>(address);
     info.readOnly = False;
-    // Earlier requests' errors still reach the handler they were meant for.
-    XSync(display, False);
-    XErrorHandler previous = XSetErrorHandler(CountXError);
-    errorsSeen = 0;
+    // A server that cannot attach the segment refuses with an error, which
+    // only means plain memory.
+    const int span = BeginX11ErrorSpan(display);
     XShmAttach(display, &info);
-    bool attached = ServerSeesSegment(display, canvas, &info) && errorsSeen == 0;
+    // The marker's read back is a round trip: the attach's error is in by then.
+    const bool attached = ServerSeesSegment(display, canvas, &info) && X11ErrorSpanErrors(span) == 0;
     if (!attached) {
         XShmDetach(display, &info);
         XSync(display, False);
     }
-    XSetErrorHandler(previous);
+    EndX11ErrorSpan(display, span);
     if (!attached) {
         shmdt(address);
         return false;

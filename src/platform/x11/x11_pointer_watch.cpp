@@ -3,6 +3,8 @@
  */
 #include "x11_pointer_watch.h"
 
+#include "x11_error_trap.h"
+
 #include <poll.h>
 
 bool OpenX11PointerWatch(X11PointerWatch *watch, Display *windowDisplay, Window window)
@@ -10,6 +12,7 @@ bool OpenX11PointerWatch(X11PointerWatch *watch, Display *windowDisplay, Window 
     *watch = X11PointerWatch{};
     Display *display = XOpenDisplay(DisplayString(windowDisplay));
     if (display == nullptr) return false;
+    WatchX11ConnectionLoss(display);
     XSelectInput(display, window, PointerMotionMask);
     XFlush(display);
     watch->display = display;

@@ -5,7 +5,8 @@
  * Everything is answered from the backend's event loop: the backend passes
  * every event of the window's connection through X11SelectionEvent, and
  * nothing here ever waits for another program. A paste that its owner does
- * not answer within a second is given up (X11SelectionTick).
+ * not answer within a second (or whose pieces stop coming for a second) is
+ * given up (X11SelectionTick).
  */
 #ifndef CALC_PLATFORM_X11_SELECTION_H
 #define CALC_PLATFORM_X11_SELECTION_H
@@ -25,5 +26,15 @@ bool X11SelectionEvent(const XEvent &event);
 
 // Gives up a paste whose owner has not answered for a second.
 void X11SelectionTick();
+
+// Whether we hold the clipboard, and the window and the server time to ask
+// a clipboard manager with (x11_clipboard_manager.h).
+struct X11ClipboardHold {
+    bool held;
+    Display *display;
+    Window window;
+    Time time;
+};
+X11ClipboardHold X11HeldClipboard();
 
 #endif
