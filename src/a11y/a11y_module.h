@@ -70,7 +70,8 @@ struct A11yChanges {
 // The calculator's side, called by the module.
 struct A11yHost {
     double (*now)();  // the frame clock (GetTime)
-    // Queues a mouse click on a cell of the panel shown; false when the panel is not shown.
+    // Queues a click on a cell of the panel shown, which that panel performs in
+    // the next frame as a mouse click there; false when the panel is not shown.
     bool (*click)(int panel, int cell);
     // The window's top-left corner on the screen; false when unknown.
     bool (*placement)(int *x, int *y);

@@ -4,7 +4,7 @@
  * under /org/a11y/atspi/accessible from the module's last view.
  *
  * Nothing here changes the calculator: an action only queues a click through
- * the host, which the next frame handles as the mouse's.
+ * the host, which the next frame's panel performs as a mouse click there.
  */
 #include "a11y_service.h"
 #include "a11y_tree.h"

@@ -78,6 +78,9 @@ void CoreJoinRunningFrame(bool join);
 // bytes) until the shell takes it with TakeWindowProblem.
 void CoreWindowProblem(const char *text);
 
+// Ends the frame wait without an input event: the next frame starts at once.
+void CoreWakeFrame();
+
 // True once an event has asked to wake since the frame wait began, or has
 // ended a long wait early: PlatformWaitEvents returns.
 bool CoreWakeRequested();

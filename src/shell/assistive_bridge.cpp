@@ -11,14 +11,15 @@
  * launcher's folder (inotify), and every 10 s for the other places until a
  * bus turns up. A frame meanwhile costs nothing, and an idle calculator wakes
  * for it once in 10 s. The module's buses join the frame wait
- * through the wait sources; its clicks go in as the mouse's through the
- * assistive pointer. The bridge keeps the last view in storage of its own,
+ * through the wait sources; the clicks it asks for are queued for the panels
+ * (assistive_actions.h), and the wait ends for them. The bridge keeps the last view in storage of its own,
  * never a pointer to the state.
  */
 #include "shell/assistive_bridge.h"
 
 #include "a11y_module.h"
-#include "assistive_pointer.h"
+#include "assistive_window.h"
+#include "shell/assistive_actions.h"
 #include "shell/assistive_view.h"
 #include "wait_sources.h"
 
@@ -61,13 +62,11 @@ double Now()
     return GetTime();
 }
 
+// Only a cell of the panel shown can be clicked; the frame performs it.
 bool Click(int panel, int cell)
 {
     if (!bridge.viewSent || panel != bridge.shown.panel || panel == A11Y_PANEL_HELP) return false;
-    if (cell < 0 || cell >= A11Y_CELL_COUNT) return false;
-    const A11yBox box = bridge.shown.cells[cell];
-    return QueueAssistiveClick(static_cast<float>(box.x) + static_cast<float>(box.width) / 2.0f,
-                               static_cast<float>(box.y) + static_cast<float>(box.height) / 2.0f);
+    return AskForCellClick(panel, cell);
 }
 
 bool Placement(int *x, int *y)
@@ -137,16 +136,18 @@ bool ModulePath(char *path, int capacity)
     return true;
 }
 
-// The module's bus work, then the next queued click once the last one is done.
+// The module's bus work; a click it asked for ends the wait, and so does
+// each one still queued, a frame for each.
 void DispatchSources(const short *revents, int count)
 {
     bridge.module->dispatch(revents, count);
-    PressQueuedAssistiveClick();
+    if (CellClicksWaiting()) WakeFrameForAssistiveAction();
 }
 
 void Unload()
 {
     SetWaitSourceHandler(nullptr);
+    ForgetCellClicks();
     if (bridge.module != nullptr) bridge.module->stop();
     if (bridge.library != nullptr) dlclose(bridge.library);
     bridge.library = nullptr;
@@ -264,7 +265,6 @@ void SendView(const CalculatorState *state)
 
 void ShareFrameWithAssistiveTechnology(const CalculatorState *state)
 {
-    FinishAssistiveClick();
     if (bridge.module == nullptr) {
         // The first look is due as soon as the first frame has been shown.
         if (!bridge.looking) {
