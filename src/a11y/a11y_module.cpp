@@ -189,6 +189,7 @@ int OnStatus(sd_bus_message *reply, void *, sd_bus_error *)
     } else if (ReadStatus(reply) < 0) {
         return 0;
     }
+    module.statusKnown = true;
     UpdateRegistration();
     return 0;
 }
@@ -266,6 +267,13 @@ bool Start(const A11yHost *host, const char *accessibilityBus)
 bool Registered()
 {
     return module.registered;
+}
+
+// Only what the launcher said counts: a bus named outright with no session
+// bus to ask is wanted, and never off.
+bool Off()
+{
+    return module.statusKnown && module.session != nullptr && !module.isEnabled && !module.screenReaderEnabled;
 }
 
 void Update(const A11yView *view, const A11yChanges *changes)
@@ -347,9 +355,10 @@ void Stop()
 {
     Disconnect();
     CloseBus(&module.session);
+    module = ModuleState{};
 }
 
-const A11yModule MODULE = {CALC_A11Y_ABI_VERSION, Start, Registered, Update, Collect, Dispatch, Stop};
+const A11yModule MODULE = {CALC_A11Y_ABI_VERSION, Start, Registered, Update, Collect, Dispatch, Stop, Off};
 
 }  // namespace
 

@@ -14,7 +14,7 @@
 #include "wait_sources.h"
 
 // Bumped whenever a record below changes; a module of another version is not used.
-#define CALC_A11Y_ABI_VERSION 1
+#define CALC_A11Y_ABI_VERSION 2
 #define CALC_A11Y_ENTRY_POINT "CalcA11yModuleEntry"
 
 enum A11yPanel {
@@ -93,6 +93,11 @@ struct A11yModule {
     int (*collect)(WaitSource *sources, int capacity);
     void (*dispatch)(const short *revents, int count);
     void (*stop)();
+    // True once the module has heard that no assistive technology is wanted
+    // (org.a11y.Status: IsEnabled and ScreenReaderEnabled both false, or no
+    // launcher to ask): the calculator then unloads it and watches for a
+    // change by itself.
+    bool (*off)();
 };
 
 extern "C" {

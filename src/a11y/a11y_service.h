@@ -20,6 +20,7 @@ struct ModuleState {
     sd_bus *accessible;  // the accessibility bus while connected
     char givenAddress[BUS_ADDRESS_SIZE];  // the accessibility bus named by the calculator, or ""
     bool isEnabled, screenReaderEnabled;
+    bool statusKnown;  // the launcher has answered, or said no by not being there
     bool registered;  // Embed answered: a registry knows us
     bool haveView;
     A11yView view;

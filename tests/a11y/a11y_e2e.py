@@ -5,7 +5,8 @@ Run by run_a11y_e2e.sh inside dbus-run-session, with a private Xvfb, HOME and
 XDG folders of its own and GSETTINGS_BACKEND=memory:
 
     a11y_e2e.py no-bus     no accessibility bus: nothing of the module is loaded
-    a11y_e2e.py disabled   a bus with IsEnabled false registers nothing, and
+    a11y_e2e.py disabled   a bus with IsEnabled false registers nothing and
+                           leaves nothing of the module or libsystemd mapped;
                            switching it on, off and on again follows; the
                            calculator outlives its buses
     a11y_e2e.py late-bus   a bus that comes up after the calculator is noticed
@@ -167,19 +168,36 @@ def scenario_no_bus():
 #------------------------------------------------------------------------------
 # disabled
 #------------------------------------------------------------------------------
+def module_mapped(pid):
+    maps = mapped(pid)
+    return MODULE_NAME in maps or "libsystemd" in maps
+
+
+def timed_registration(what):
+    start = time.monotonic()
+    app = wait_for(calculator_app, what)
+    print("%s: %.2f s" % (what, time.monotonic() - start), flush=True)
+    return app
+
+
 def scenario_disabled():
     launcher = start_bus()
     set_status("IsEnabled", False)
     import pyatspi  # noqa: F401  (only now: pyatspi would start the bus itself)
     calculator = start_calculator()
-    wait_for(lambda: MODULE_NAME in mapped(calculator.pid), "the module loaded once the bus is up")
-    check(holds_for(lambda: calculator_app() is None, QUIET_S), "IsEnabled false: nothing registered")
+    wait_for(window_shown, "the calculator's window")
+    # Off means off: the module asks, hears no and goes, libsystemd with it.
+    wait_for(lambda: not module_mapped(calculator.pid), "nothing of the module mapped with the setting off")
+    check(holds_for(lambda: not module_mapped(calculator.pid) and calculator_app() is None, QUIET_S),
+          "IsEnabled false: nothing registered and nothing of the module or libsystemd mapped")
     set_status("IsEnabled", True)
-    check(wait_for(calculator_app, "registration once IsEnabled is on") is not None, "registered when switched on")
+    check(timed_registration("registration once IsEnabled is on") is not None, "registered when switched on")
+    check(module_mapped(calculator.pid), "the module loaded while registered")
     set_status("IsEnabled", False)
     wait_for(lambda: calculator_app() is None, "the application gone once IsEnabled is off")
+    wait_for(lambda: not module_mapped(calculator.pid), "the module unloaded again once IsEnabled is off")
     set_status("ScreenReaderEnabled", True)
-    check(wait_for(calculator_app, "registration once ScreenReaderEnabled is on") is not None,
+    check(timed_registration("registration once ScreenReaderEnabled is on") is not None,
           "registered again when a screen reader is on")
     # The buses go away under it: the calculator goes on and says nothing.
     launcher.terminate()
