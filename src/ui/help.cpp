@@ -11,7 +11,7 @@
 void DrawHelp(CalculatorState *state)
 {
     if (!state->showHelp) return;
-    const HelpLayout help = LayOutHelp(state->screenWidth, state->screenHeight, state->marginX, state->helpLines);
+    const HelpLayout help = LayOutHelp(state->screenWidth, state->screenHeight, state->marginX, state->helpLines, false);
     for (int i = 0; i < HELP_LINE_COUNT; ++i) {
         DrawText(state->helpLines[i], help.lines[i].x, help.lines[i].y, help.fontSize, state->textColor);
     }

@@ -70,7 +70,8 @@ LowerGridLayout LayOutLowerGrid(int screenWidth, int screenHeight)
     return grid;
 }
 
-HelpLayout LayOutHelp(int screenWidth, int screenHeight, int marginX, const char (*lines)[HELP_LINE_SIZE])
+HelpLayout LayOutHelp(int screenWidth, int screenHeight, int marginX, const char (*lines)[HELP_LINE_SIZE],
+                      bool measureLines)
 {
     HelpLayout help{};
     help.areaHeight = ScaledTrunc(0.7f, screenHeight);
@@ -90,7 +91,7 @@ HelpLayout LayOutHelp(int screenWidth, int screenHeight, int marginX, const char
     const int drawnSize = fontSize < 10 ? 10 : fontSize;
     for (int i = 0; i < HELP_LINE_COUNT; ++i) {
         const int y = i * help.lineHeight + help.top + (help.lineHeight - fontSize) / 2;
-        help.lines[i] = LayoutBox{marginX, y, MeasureText(lines[i], fontSize), drawnSize};
+        help.lines[i] = LayoutBox{marginX, y, measureLines ? MeasureText(lines[i], fontSize) : 0, drawnSize};
     }
     return help;
 }
@@ -107,7 +108,7 @@ FrameLayout LayOutFrame(const CalculatorState *state)
     layout.screenHeight = state->screenHeight;
     layout.display = DisplayLayoutOfState(state);
     layout.grid = LayOutLowerGrid(state->screenWidth, state->screenHeight);
-    layout.help = LayOutHelp(state->screenWidth, state->screenHeight, state->marginX, state->helpLines);
+    layout.help = LayOutHelp(state->screenWidth, state->screenHeight, state->marginX, state->helpLines, true);
     return layout;
 }
 

@@ -50,7 +50,7 @@ struct HelpLayout {
     int areaHeight;  // trunc(0.7 x window height)
     int top, lineHeight;
     int fontSize;  // as computed, even; raylib draws below 10 at 10
-    LayoutBox lines[HELP_LINE_COUNT];  // each line's text as drawn
+    LayoutBox lines[HELP_LINE_COUNT];  // each line's text as drawn (width 0 unless measured)
 };
 
 struct FrameLayout {
@@ -70,8 +70,11 @@ DisplayLayout DisplayLayoutOf(int screenHeight, int fontSize, int marginX, int m
 // The lower grid for a window; its cells tile the grid, neighbours sharing edges.
 LowerGridLayout LayOutLowerGrid(int screenWidth, int screenHeight);
 
-// The help page for a window and the display's marginX.
-HelpLayout LayOutHelp(int screenWidth, int screenHeight, int marginX, const char (*lines)[HELP_LINE_SIZE]);
+// The help page for a window and the display's marginX. The lines' widths
+// cost a MeasureText each at the final size: the page itself, which draws
+// them without, leaves them 0.
+HelpLayout LayOutHelp(int screenWidth, int screenHeight, int marginX, const char (*lines)[HELP_LINE_SIZE],
+                      bool measureLines);
 
 // The whole frame as the state stands: its window size and display metrics.
 FrameLayout LayOutFrame(const CalculatorState *state);
