@@ -11,6 +11,8 @@
  * auto-start, and a bus or a registry that is missing only means nothing is
  * registered. A bus that goes away is dropped; the calculator never hears of it.
  */
+#include "a11y_bus_watch.h"
+#include "a11y_limits.h"
 #include "a11y_service.h"
 
 #include <cstring>
@@ -25,7 +27,6 @@ constexpr const char *A11Y_BUS_PATH = "/org/a11y/bus";
 constexpr const char *STATUS_INTERFACE = "org.a11y.Status";
 constexpr const char *REGISTRY_NAME = "org.a11y.atspi.Registry";
 constexpr const char *ROOT_PATH = "/org/a11y/atspi/accessible/root";
-constexpr int PROCESS_ROUNDS = 64;  // messages taken from one bus in one wait, at most
 
 // What Collect gave the frame wait, so that Dispatch knows which bus each is.
 struct CollectedSource {
@@ -48,8 +49,7 @@ void CloseBus(sd_bus **bus)
 void Disconnect()
 {
     CloseBus(&module.accessible);
-    module.registered = false;
-    module.parentName[0] = module.parentPath[0] = '\0';
+    ForgetRegistration();
 }
 
 // Asks without starting the service when nobody owns the name.
@@ -75,21 +75,40 @@ int OnEmbedded(sd_bus_message *reply, void *, sd_bus_error *)
     return 0;
 }
 
-// Our unique name is known once the bus has answered its Hello, which comes
-// before the answer to anything asked after it: then the registry is asked to
-// take our application in; the accessibility bus starts its registry when
-// it is not running yet, as it does for every toolkit.
-int OnConnected(sd_bus_message *reply, void *, sd_bus_error *)
+}  // namespace
+
+void ForgetRegistration()
 {
-    sd_bus *bus = sd_bus_message_get_bus(reply);
+    module.registered = false;
+    module.parentName[0] = module.parentPath[0] = '\0';
+}
+
+// The accessibility bus starts its registry when it is not running yet, as
+// it does for every toolkit.
+void AskToBeEmbedded(sd_bus *bus)
+{
     const char *unique = nullptr;
     sd_bus_message *call = nullptr;
-    const bool ok = !sd_bus_message_is_method_error(reply, nullptr) && sd_bus_get_unique_name(bus, &unique) >= 0 &&
+    const bool ok = sd_bus_get_unique_name(bus, &unique) >= 0 &&
                     sd_bus_message_new_method_call(bus, &call, REGISTRY_NAME, ROOT_PATH, "org.a11y.atspi.Socket", "Embed") >= 0 &&
                     sd_bus_message_append(call, "(so)", unique, ROOT_PATH) >= 0 &&
                     sd_bus_call_async(bus, nullptr, call, OnEmbedded, nullptr, 0) >= 0;
     sd_bus_message_unref(call);
     if (!ok) Disconnect();
+}
+
+namespace {
+
+// Our unique name is known once the bus has answered its Hello, which comes
+// before the answer to anything asked after it: then the registry is asked
+// to take our application in.
+int OnConnected(sd_bus_message *reply, void *, sd_bus_error *)
+{
+    if (sd_bus_message_is_method_error(reply, nullptr)) {
+        Disconnect();
+        return 0;
+    }
+    AskToBeEmbedded(sd_bus_message_get_bus(reply));
     return 0;
 }
 
@@ -99,7 +118,7 @@ void Connect(const char *address)
     sd_bus *bus = nullptr;
     sd_bus_message *call = nullptr;
     bool ok = sd_bus_new(&bus) >= 0 && sd_bus_set_address(bus, address) >= 0 && sd_bus_set_bus_client(bus, 1) >= 0 &&
-              sd_bus_start(bus) >= 0 && AddObjects(bus) &&
+              sd_bus_start(bus) >= 0 && AddObjects(bus) && WatchRegistry(bus) &&
               NewCall(bus, &call, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetId") >= 0 &&
               sd_bus_call_async(bus, nullptr, call, OnConnected, nullptr, 0) >= 0;
     sd_bus_message_unref(call);
@@ -170,6 +189,7 @@ int OnStatus(sd_bus_message *reply, void *, sd_bus_error *)
     } else if (ReadStatus(reply) < 0) {
         return 0;
     }
+    module.statusKnown = true;
     UpdateRegistration();
     return 0;
 }
@@ -192,13 +212,17 @@ int OnStatusChanged(sd_bus_message *signal, void *, sd_bus_error *)
     return 0;
 }
 
-// The accessibility bus's launcher came or went: ask again, or forget.
+// The accessibility bus's launcher came or went: ask again, or forget. A
+// launcher that came anew runs a new bus (a new address, a new guid), which
+// only it can name: the bus we have, or were given at load, is done with.
 int OnBusOwner(sd_bus_message *signal, void *, sd_bus_error *)
 {
     const char *name = nullptr, *before = nullptr, *after = nullptr;
     if (sd_bus_message_read(signal, "sss", &name, &before, &after) < 0) return 0;
     if (std::strcmp(name, A11Y_BUS_NAME) != 0) return 0;
     if (after[0] != '\0') {
+        Disconnect();
+        module.givenAddress[0] = '\0';
         AskStatus();
     } else if (module.givenAddress[0] == '\0') {
         module.isEnabled = module.screenReaderEnabled = false;
@@ -245,6 +269,13 @@ bool Registered()
     return module.registered;
 }
 
+// Only what the launcher said counts: a bus named outright with no session
+// bus to ask is wanted, and never off.
+bool Off()
+{
+    return module.statusKnown && module.session != nullptr && !module.isEnabled && !module.screenReaderEnabled;
+}
+
 void Update(const A11yView *view, const A11yChanges *changes)
 {
     if (changes != nullptr && module.haveView) SendChangeEvents(module.view, *view, *changes);
@@ -280,16 +311,20 @@ int Collect(WaitSource *sources, int capacity)
     return count;
 }
 
-// Processes what came on a bus; false when the connection is gone. A
-// handler may drop the bus itself (the registry refused us), which ends the
-// rounds; the caller holds a reference meanwhile.
-bool ProcessBus(sd_bus *bus)
+// Processes what came on a bus, as far as the wait's budget of messages
+// goes; false when the connection is gone. What is left stays in sd-bus's
+// queue, whose timeout is then 0, so the next wait comes straight back for
+// it (after a frame, when input is waiting). A handler may drop the bus
+// itself (the registry refused us), which ends the rounds; the caller holds
+// a reference meanwhile.
+bool ProcessBus(sd_bus *bus, int *budget)
 {
-    for (int round = 0; round < PROCESS_ROUNDS; ++round) {
+    while (*budget > 0) {
         if (bus != module.session && bus != module.accessible) return true;
         const int r = sd_bus_process(bus, nullptr);
         if (r < 0) return false;
         if (r == 0) break;
+        --*budget;
     }
     return true;
 }
@@ -299,6 +334,8 @@ bool ProcessBus(sd_bus *bus)
 void Dispatch(const short *revents, int count)
 {
     const double now = module.host->now();
+    ForgetWindowPlacement();
+    int budget = MESSAGES_PER_WAIT;
     for (int i = 0; i < count; ++i) {
         sd_bus *bus = collected[i].bus;
         // A handler may have dropped a bus already.
@@ -306,7 +343,7 @@ void Dispatch(const short *revents, int count)
         const bool due = collected[i].deadline > 0.0 && collected[i].deadline <= now;
         if (revents[i] == 0 && !due) continue;
         sd_bus_ref(bus);
-        if (!ProcessBus(bus)) {
+        if (!ProcessBus(bus, &budget)) {
             if (bus == module.accessible) Disconnect();
             if (bus == module.session) CloseBus(&module.session);
         }
@@ -318,9 +355,10 @@ void Stop()
 {
     Disconnect();
     CloseBus(&module.session);
+    module = ModuleState{};
 }
 
-const A11yModule MODULE = {CALC_A11Y_ABI_VERSION, Start, Registered, Update, Collect, Dispatch, Stop};
+const A11yModule MODULE = {CALC_A11Y_ABI_VERSION, Start, Registered, Update, Collect, Dispatch, Stop, Off};
 
 }  // namespace
 

@@ -14,7 +14,7 @@
 #include "wait_sources.h"
 
 // Bumped whenever a record below changes; a module of another version is not used.
-#define CALC_A11Y_ABI_VERSION 1
+#define CALC_A11Y_ABI_VERSION 2
 #define CALC_A11Y_ENTRY_POINT "CalcA11yModuleEntry"
 
 enum A11yPanel {
@@ -70,7 +70,8 @@ struct A11yChanges {
 // The calculator's side, called by the module.
 struct A11yHost {
     double (*now)();  // the frame clock (GetTime)
-    // Queues a mouse click on a cell of the panel shown; false when the panel is not shown.
+    // Queues a click on a cell of the panel shown, which that panel performs in
+    // the next frame as a mouse click there; false when the panel is not shown.
     bool (*click)(int panel, int cell);
     // The window's top-left corner on the screen; false when unknown.
     bool (*placement)(int *x, int *y);
@@ -92,6 +93,11 @@ struct A11yModule {
     int (*collect)(WaitSource *sources, int capacity);
     void (*dispatch)(const short *revents, int count);
     void (*stop)();
+    // True once the module has heard that no assistive technology is wanted
+    // (org.a11y.Status: IsEnabled and ScreenReaderEnabled both false, or no
+    // launcher to ask): the calculator then unloads it and watches for a
+    // change by itself.
+    bool (*off)();
 };
 
 extern "C" {

@@ -4,8 +4,9 @@
  * under /org/a11y/atspi/accessible from the module's last view.
  *
  * Nothing here changes the calculator: an action only queues a click through
- * the host, which the next frame handles as the mouse's.
+ * the host, which the next frame's panel performs as a mouse click there.
  */
+#include "a11y_limits.h"
 #include "a11y_service.h"
 #include "a11y_tree.h"
 
@@ -69,7 +70,7 @@ A11yBox BoxIn(int id, uint32_t coords)
 {
     A11yBox box = NodeBox(module.view, id);
     int x = 0, y = 0;
-    if (coords == COORDS_SCREEN && module.host->placement(&x, &y)) {
+    if (coords == COORDS_SCREEN && WindowPlacementThisWait(module.host, &x, &y)) {
         box.x += x;
         box.y += y;
     }
@@ -453,17 +454,10 @@ int LengthOf(int id)
     return static_cast<int>(std::strlen(TextOf(id)));
 }
 
-int Clamp(int value, int low, int high)
-{
-    return value < low ? low : value > high ? high : value;
-}
-
 // The text from start to end (-1: the end), clamped to the text.
 int ReplyRange(sd_bus_message *call, int id, int start, int end, bool withOffsets)
 {
-    const int length = LengthOf(id);
-    if (end < 0 || end > length) end = length;
-    start = Clamp(start, 0, end);
+    ClampRangeToText(LengthOf(id), &start, &end);
     char piece[A11Y_EXPRESSION_SIZE];
     std::memcpy(piece, TextOf(id) + start, static_cast<size_t>(end - start));
     piece[end - start] = '\0';
@@ -505,8 +499,8 @@ int TextAround(sd_bus_message *call, void *data, int step, bool granularity)
     const int id = NodeOf(data);
     const bool byChar = granularity ? unit == GRANULARITY_CHAR : unit == BOUNDARY_CHAR;
     if (!byChar) return step == 0 ? ReplyRange(call, id, 0, -1, true) : ReplyRange(call, id, 0, 0, true);
-    const int at = offset + step;
-    if (at < 0 || at >= LengthOf(id)) return sd_bus_reply_method_return(call, "sii", "", 0, 0);
+    int at = 0;
+    if (!StepWithinText(offset, step, LengthOf(id), &at)) return sd_bus_reply_method_return(call, "sii", "", 0, 0);
     return ReplyRange(call, id, at, at + 1, true);
 }
 
@@ -546,11 +540,22 @@ A11yBox CharacterBox(int id, int offset, uint32_t coords)
     A11yBox box{};
     if (id != NODE_ENTRY_ID || !module.host->characterBox(offset, &box)) return BoxIn(id, coords);
     int x = 0, y = 0;
-    if (coords == COORDS_SCREEN && module.host->placement(&x, &y)) {
+    if (coords == COORDS_SCREEN && WindowPlacementThisWait(module.host, &x, &y)) {
         box.x += x;
         box.y += y;
     }
     return box;
+}
+
+struct CharacterQuery {
+    int id;
+    uint32_t coords;
+};
+
+A11yBox CharacterBoxOf(int offset, void *context)
+{
+    const CharacterQuery &query = *static_cast<const CharacterQuery *>(context);
+    return CharacterBox(query.id, offset, query.coords);
 }
 
 int GetCharacterExtents(sd_bus_message *call, void *data, sd_bus_error *)
@@ -581,12 +586,8 @@ int GetOffsetAtPoint(sd_bus_message *call, void *data, sd_bus_error *)
     uint32_t coords = 0;
     const int r = sd_bus_message_read(call, "iiu", &x, &y, &coords);
     if (r < 0) return r;
-    const int id = NodeOf(data);
-    int hit = -1;
-    for (int offset = 0; offset < LengthOf(id) && hit < 0; ++offset) {
-        if (Inside(CharacterBox(id, offset, coords), x, y)) hit = offset;
-    }
-    return sd_bus_reply_method_return(call, "i", hit);
+    CharacterQuery query{NodeOf(data), coords};
+    return sd_bus_reply_method_return(call, "i", OffsetAtPoint(LengthOf(query.id), x, y, CharacterBoxOf, &query));
 }
 
 int GetNSelections(sd_bus_message *call, void *, sd_bus_error *)

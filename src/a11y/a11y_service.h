@@ -1,7 +1,8 @@
 /*
- * The module's shared state and its three parts: the buses and the
- * registration (a11y_module.cpp), the objects served on the accessibility
- * bus (a11y_objects.cpp) and the events sent there (a11y_events.cpp).
+ * The module's shared state and its parts: the buses and the registration
+ * (a11y_module.cpp), the registry's name followed (a11y_bus_watch.cpp), the
+ * objects served on the accessibility bus (a11y_objects.cpp) and the events
+ * sent there (a11y_events.cpp).
  */
 #ifndef CALC_A11Y_SERVICE_H
 #define CALC_A11Y_SERVICE_H
@@ -19,6 +20,7 @@ struct ModuleState {
     sd_bus *accessible;  // the accessibility bus while connected
     char givenAddress[BUS_ADDRESS_SIZE];  // the accessibility bus named by the calculator, or ""
     bool isEnabled, screenReaderEnabled;
+    bool statusKnown;  // the launcher has answered, or said no by not being there
     bool registered;  // Embed answered: a registry knows us
     bool haveView;
     A11yView view;
@@ -28,6 +30,13 @@ struct ModuleState {
 };
 
 extern ModuleState module;
+
+// Asks the registry on the accessibility bus to take our application in;
+// the answer makes us registered. Drops the bus when the call cannot go out.
+void AskToBeEmbedded(sd_bus *bus);
+
+// No registry knows us any more: not registered, no parent.
+void ForgetRegistration();
 
 // Puts the objects on the accessibility bus; false when sd-bus refuses.
 bool AddObjects(sd_bus *bus);

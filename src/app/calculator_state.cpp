@@ -157,6 +157,7 @@ void InitCalculator(CalculatorState *state)
     state->displayWidth = 0;
     state->mouse = Vector2{0.0f, 0.0f};
     state->mouseCursor = MOUSE_CURSOR_DEFAULT;
+    state->askedClick = CellClick{LOWER_PANEL_NONE, 0};
 
     for (int i = 0; i < BUTTON_COUNT; ++i) CopyLabel(state->buttonLabels[i], LABEL_CELLS[i].cell);
     for (int i = 0; i < MULTI_CHAR_TOKEN_COUNT; ++i) {

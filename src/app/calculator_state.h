@@ -68,6 +68,21 @@ constexpr int INITIAL_THEME = 27;
 constexpr int HELP_LINE_COUNT = 8;
 constexpr int HELP_LINE_SIZE = 40;
 
+// The lower panels, for a click asked for on one of their cells.
+enum LowerPanel : int {
+    LOWER_PANEL_NONE = -1,
+    LOWER_PANEL_KEYPAD,
+    LOWER_PANEL_THEMES,
+    LOWER_PANEL_HELP,
+};
+
+// A click on a cell that an assistive technology asked for: the panel shown
+// performs it in its slot of the frame, as a mouse click on the cell there.
+struct CellClick {
+    int panel;  // a LowerPanel; LOWER_PANEL_NONE: no click this frame
+    int cell;   // 5 * row + column
+};
+
 struct CalculatorState {
     bool shouldQuit;
     char expression[EXPRESSION_CAPACITY + 1];
@@ -101,6 +116,7 @@ struct CalculatorState {
     bool showThemes;
     char helpLines[HELP_LINE_COUNT][HELP_LINE_SIZE];
     bool showHelp;
+    CellClick askedClick;  // set at the start of each frame, spent by its panel
 };
 
 // Gives every field its start value; needs no window.

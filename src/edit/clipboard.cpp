@@ -9,6 +9,7 @@
 #include "edit/mouse_caret.h"
 #include "edit/paste.h"
 #include "raylib.h"
+#include "ui/layout.h"
 
 namespace {
 
@@ -61,12 +62,7 @@ void ExchangeWithSelections(CalculatorState *state)
 
 bool MouseOnResultLine(const CalculatorState *state)
 {
-    const int panelHeight = static_cast<int>(static_cast<float>(state->screenHeight) * 0.3f);
-    const int top = panelHeight - state->fontSize - state->marginY;
-    const float x = state->mouse.x;
-    const float y = state->mouse.y;
-    return x > 0.0f && x < static_cast<float>(state->displayWidth) && y > static_cast<float>(top) &&
-           y < static_cast<float>(top + state->fontSize);
+    return PointInBox(state->mouse, DisplayLayoutOfState(state).resultRow);
 }
 
 void HandleClipboard(CalculatorState *state)

@@ -5,6 +5,7 @@
 #include "edit/mouse_caret.h"
 
 #include "raylib.h"
+#include "ui/layout.h"
 
 #include <cstring>
 
@@ -49,10 +50,7 @@ int SnapToToken(const CalculatorState *state, int position)
 
 bool MouseOnExpressionLine(const CalculatorState *state)
 {
-    const float x = state->mouse.x;
-    const float y = state->mouse.y;
-    return x > 0.0f && x < static_cast<float>(state->displayWidth) &&
-           y > static_cast<float>(state->marginY) && y < static_cast<float>(state->marginY + state->fontSize);
+    return PointInBox(state->mouse, DisplayLayoutOfState(state).expressionRow);
 }
 
 void PlaceCursorWithMouse(CalculatorState *state)

@@ -11,18 +11,26 @@
  * launcher's folder (inotify), and every 10 s for the other places until a
  * bus turns up. A frame meanwhile costs nothing, and an idle calculator wakes
  * for it once in 10 s. The module's buses join the frame wait
- * through the wait sources; its clicks go in as the mouse's through the
- * assistive pointer. The bridge keeps the last view in storage of its own,
+ * through the wait sources; the clicks it asks for are queued for the panels
+ * (assistive_actions.h), and the wait ends for them. The bridge keeps the last view in storage of its own,
  * never a pointer to the state.
+ *
+ * A module that hears no assistive technology is wanted is unloaded at
+ * once, libsystemd with it, and the status watch (one socket of our own on
+ * the session bus) waits for the setting or the launcher to change; then the
+ * module is loaded again and asks for itself.
  */
 #include "shell/assistive_bridge.h"
 
 #include "a11y_module.h"
-#include "assistive_pointer.h"
+#include "assistive_window.h"
+#include "shell/assistive_actions.h"
+#include "shell/assistive_status_watch.h"
 #include "shell/assistive_view.h"
 #include "wait_sources.h"
 
 #include <dlfcn.h>
+#include <malloc.h>
 #include <poll.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -61,13 +69,11 @@ double Now()
     return GetTime();
 }
 
+// Only a cell of the panel shown can be clicked; the frame performs it.
 bool Click(int panel, int cell)
 {
     if (!bridge.viewSent || panel != bridge.shown.panel || panel == A11Y_PANEL_HELP) return false;
-    if (cell < 0 || cell >= A11Y_CELL_COUNT) return false;
-    const A11yBox box = bridge.shown.cells[cell];
-    return QueueAssistiveClick(static_cast<float>(box.x) + static_cast<float>(box.width) / 2.0f,
-                               static_cast<float>(box.y) + static_cast<float>(box.height) / 2.0f);
+    return AskForCellClick(panel, cell);
 }
 
 bool Placement(int *x, int *y)
@@ -137,16 +143,25 @@ bool ModulePath(char *path, int capacity)
     return true;
 }
 
-// The module's bus work, then the next queued click once the last one is done.
+void GoOff();
+
+// The module's bus work; a click it asked for ends the wait, and so does
+// each one still queued, a frame for each. A module that has heard "off"
+// goes now, between its calls.
 void DispatchSources(const short *revents, int count)
 {
     bridge.module->dispatch(revents, count);
-    PressQueuedAssistiveClick();
+    if (bridge.module->off()) {
+        GoOff();
+        return;
+    }
+    if (CellClicksWaiting()) WakeFrameForAssistiveAction();
 }
 
 void Unload()
 {
     SetWaitSourceHandler(nullptr);
+    ForgetCellClicks();
     if (bridge.module != nullptr) bridge.module->stop();
     if (bridge.library != nullptr) dlclose(bridge.library);
     bridge.library = nullptr;
@@ -243,6 +258,52 @@ void DispatchLook(const short *revents, int count)
 
 const WaitSourceHandler LOOK = {CollectLook, DispatchLook};
 
+// Back to looking for a bus now and then.
+void LookLater()
+{
+    bridge.nextLook = GetTime() + LOOK_INTERVAL;
+    bridge.gaveUp = false;
+    SetWaitSourceHandler(&LOOK);
+}
+
+int CollectStatus(WaitSource *sources, int capacity)
+{
+    if (capacity < 1) return 0;
+    sources[0] = WaitSource{StatusWatchDescriptor(), POLLIN, 0.0};
+    return 1;
+}
+
+void DispatchStatus(const short *revents, int count)
+{
+    if (count < 1 || revents[0] == 0) return;
+    const StatusWatchNews news = ReadStatusWatch();
+    if (news == STATUS_WATCH_QUIET) return;
+    StopStatusWatch();
+    SetWaitSourceHandler(nullptr);
+    if (news == STATUS_WATCH_GONE) {
+        LookLater();
+        return;
+    }
+    LookForBus();
+    if (bridge.module == nullptr) LookLater();
+}
+
+const WaitSourceHandler STATUS = {CollectStatus, DispatchStatus};
+
+// Nothing of the module stays: it goes with libsystemd, the heap it used is
+// given back, and the status watch listens for a change.
+void GoOff()
+{
+    Unload();
+    bridge.viewSent = false;
+    malloc_trim(0);
+    if (StartStatusWatch()) {
+        SetWaitSourceHandler(&STATUS);
+    } else {
+        LookLater();
+    }
+}
+
 void SendView(const CalculatorState *state)
 {
     bool focused = false;
@@ -264,7 +325,6 @@ void SendView(const CalculatorState *state)
 
 void ShareFrameWithAssistiveTechnology(const CalculatorState *state)
 {
-    FinishAssistiveClick();
     if (bridge.module == nullptr) {
         // The first look is due as soon as the first frame has been shown.
         if (!bridge.looking) {
@@ -284,6 +344,7 @@ void ShareFrameWithAssistiveTechnology(const CalculatorState *state)
 void EndAssistiveTechnology()
 {
     Unload();
+    StopStatusWatch();
     StopWatchingLauncher();
     bridge = Bridge{};
 }

@@ -1,22 +1,22 @@
 /*
  * Assistive view: the accessible objects' contents and boxes, read from the
  * state as the display and the lower panels have just drawn it, and the
- * comparison of one frame's view with the last. The boxes follow the same
- * layout rules as the drawing (the lower grid's cells, the help page's rows,
- * the display's two lines), so a magnifier lands where the pixels are.
+ * comparison of one frame's view with the last. The boxes are the frame's
+ * layout record (ui/layout.h), the one the drawing used: the lower grid's
+ * cells as drawn, the help page's lines as drawn, the display's two lines,
+ * so a magnifier lands where the pixels are.
  */
 #include "shell/assistive_view.h"
 
-#include "ui/lower_grid.h"
+#include "ui/layout.h"
 
 #include <cstring>
 
 namespace {
 
-A11yBox BoxOfCell(Rectangle cell)
+A11yBox BoxOf(LayoutBox box)
 {
-    return A11yBox{static_cast<int>(cell.x), static_cast<int>(cell.y), static_cast<int>(cell.width),
-                   static_cast<int>(cell.height)};
+    return A11yBox{box.x, box.y, box.width, box.height};
 }
 
 int ThemeInUse(const CalculatorState *state)
@@ -38,25 +38,17 @@ int ShownPanel(const CalculatorState *state)
     return A11Y_PANEL_KEYPAD;
 }
 
-// The display's two lines: the expression at the top margin, the result at the bottom one.
-void TakeDisplayBoxes(const CalculatorState *state, A11yView *view)
+// The display's two lines, the lower panel shown, its cells and the help
+// page's lines, each as the frame's layout has them drawn.
+void TakeBoxes(const CalculatorState *state, A11yView *view)
 {
-    const int panelHeight = static_cast<int>(0.3f * static_cast<float>(state->screenHeight));
-    const int width = state->displayWidth - 2 * state->marginX;
-    view->entry = A11yBox{state->marginX, state->marginY, width, state->fontSize};
-    view->status = A11yBox{state->marginX, panelHeight - state->fontSize - state->marginY, width, state->fontSize};
-    const int lowerTop = state->screenHeight - static_cast<int>(0.7f * static_cast<float>(state->screenHeight));
-    view->lower = A11yBox{0, lowerTop, state->screenWidth, state->screenHeight - lowerTop};
-}
-
-// The help page's eight rows, each from the left margin to the window's edge.
-void TakeHelpBoxes(const CalculatorState *state, A11yView *view)
-{
-    const int lineHeight = view->lower.height / HELP_LINE_COUNT;
-    for (int i = 0; i < HELP_LINE_COUNT; ++i) {
-        view->helpLines[i] = A11yBox{state->marginX, view->lower.y + i * lineHeight, state->screenWidth - state->marginX,
-                                     lineHeight};
-    }
+    const FrameLayout layout = LayOutFrame(state);
+    view->entry = BoxOf(layout.display.expressionLine);
+    view->status = BoxOf(layout.display.resultLine);
+    const HelpLayout &help = layout.help;
+    view->lower = state->showHelp ? A11yBox{0, help.top, layout.screenWidth, help.areaHeight} : BoxOf(layout.grid.area);
+    for (int i = 0; i < GRID_CELL_COUNT; ++i) view->cells[i] = BoxOf(layout.grid.boxes[i]);
+    for (int i = 0; i < HELP_LINE_COUNT; ++i) view->helpLines[i] = BoxOf(help.lines[i]);
 }
 
 bool SameBox(const A11yBox &a, const A11yBox &b)
@@ -75,6 +67,8 @@ bool SameBoxes(const A11yView &a, const A11yView &b)
 
 void TakeAssistiveView(const CalculatorState *state, bool focused, A11yView *view)
 {
+    static_assert(int{A11Y_PANEL_KEYPAD} == int{LOWER_PANEL_KEYPAD} && int{A11Y_PANEL_THEMES} == int{LOWER_PANEL_THEMES} &&
+                  int{A11Y_PANEL_HELP} == int{LOWER_PANEL_HELP});
     static_assert(A11Y_EXPRESSION_SIZE == EXPRESSION_CAPACITY + 1 && A11Y_RESULT_SIZE == RESULT_TEXT_SIZE &&
                   A11Y_CELL_COUNT == GRID_CELL_COUNT && A11Y_HELP_LINE_COUNT == HELP_LINE_COUNT &&
                   A11Y_LABEL_SIZE == BUTTON_LABEL_SIZE && A11Y_HELP_LINE_SIZE == HELP_LINE_SIZE);
@@ -92,11 +86,7 @@ void TakeAssistiveView(const CalculatorState *state, bool focused, A11yView *vie
     view->panel = ShownPanel(state);
     view->theme = ThemeInUse(state);
     view->focused = focused;
-    TakeDisplayBoxes(state, view);
-    for (int i = 0; i < GRID_CELL_COUNT; ++i) {
-        view->cells[i] = BoxOfCell(LowerGridCell(state->screenWidth, state->screenHeight, i));
-    }
-    TakeHelpBoxes(state, view);
+    TakeBoxes(state, view);
     std::memcpy(view->labels, state->buttonLabels, sizeof view->labels);
     std::memcpy(view->helpText, state->helpLines, sizeof view->helpText);
 }
@@ -133,7 +123,8 @@ bool ExpressionCharacterBox(const A11yView &view, int offset, A11yBox *box)
     char prefix[EXPRESSION_CAPACITY + 1];
     std::memcpy(prefix, view.expression, static_cast<size_t>(offset) + 1);
     // Each character starts one letter spacing after the text before it ends.
-    const int spacing = (view.fontSize < 10 ? 10 : view.fontSize) / 10;
+    const int spacing = DisplayLayoutOf(view.windowHeight, view.fontSize, view.marginX, view.marginY, view.windowWidth)
+                            .letterSpacing;
     prefix[offset] = '\0';
     const int left = MeasureText(prefix, view.fontSize) + spacing;
     prefix[offset] = view.expression[offset];

@@ -4,8 +4,10 @@
  * The order of the slots decides what each function sees of the others' work
  * within a frame: keyboard and caret clicks show in the same frame, and so
  * does a pasted text in the frame it arrives; keypad and swatch clicks
- * (handled while those panels draw) show from the next one, and the layout
- * metrics that DrawDisplay computes are used one frame later.
+ * (handled while those panels draw) show from the next one, as do the
+ * clicks an assistive technology asks for, which those panels perform in the
+ * same place; the layout metrics that DrawDisplay computes are used one
+ * frame later.
  */
 #include "shell/frame_loop.h"
 
@@ -14,6 +16,7 @@
 #include "edit/mouse_caret.h"
 #include "raylib.h"
 #include "shell/idle_hint.h"
+#include "shell/assistive_actions.h"
 #include "shell/assistive_bridge.h"
 #include "ui/display.h"
 #include "ui/help.h"
@@ -41,6 +44,7 @@ void RunFrame(CalculatorState *state, IdleWatch *idle)
     const double start = idle != nullptr ? GetTime() : 0.0;
 #endif
     PollWindowState(state);
+    TakeNextCellClick(state);
     HandleKeyboard(state);
     PlaceCursorWithMouse(state);
     HandleClipboard(state);

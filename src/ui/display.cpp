@@ -12,6 +12,7 @@
 
 #include "engine/engine.h"
 #include "raylib.h"
+#include "ui/layout.h"
 
 #include <cmath>
 #include <cstring>
@@ -121,28 +122,27 @@ void DrawCursor(CalculatorState *state)
 
 void DrawDisplay(CalculatorState *state)
 {
-    state->displayWidth = state->screenWidth;
-    const int panelHeight = ScaledTrunc(0.3f, state->screenHeight);
-    state->fontSize = (panelHeight / 25) * 10;
-    state->marginX = state->charWidth / 2;
-    state->marginY = state->fontSize / 5;
+    const DisplayLayout layout = LayOutDisplay(state->screenWidth, state->screenHeight, state->charWidth);
+    state->displayWidth = layout.displayWidth;
+    state->fontSize = layout.fontSize;
+    state->marginX = layout.marginX;
+    state->marginY = layout.marginY;
 
-    const int fontSize = state->fontSize;
-    const int areaWidth = state->displayWidth - 2 * state->marginX;
-    const int areaHeight = panelHeight - 2 * state->marginY;
+    const int fontSize = layout.fontSize;
+    const LayoutBox area = layout.textArea;
     // An empty or inverted text area shows neither line and opens no clip.
-    if (areaWidth <= 0 || areaHeight <= 0) return;
+    if (area.width <= 0 || area.height <= 0) return;
 
     const Color resultColor = IsErrorText(state->resultText) ? state->errorColor : state->resultColor;
     char shown[RESULT_TEXT_SIZE];
     std::memcpy(shown, state->resultText, sizeof shown);
     shown[RESULT_TEXT_SIZE - 1] = '\0';
-    if (MeasureText(state->resultText, fontSize) > areaWidth) TruncateResult(shown, fontSize, areaWidth);
+    if (MeasureText(state->resultText, fontSize) > area.width) TruncateResult(shown, fontSize, area.width);
 
-    BeginScissorMode(state->marginX, state->marginY, areaWidth, areaHeight);
-    DrawText(state->expression, state->marginX - state->scrollOffset, state->marginY, fontSize,
+    BeginScissorMode(area.x, area.y, area.width, area.height);
+    DrawText(state->expression, layout.expressionLine.x - state->scrollOffset, layout.expressionLine.y, fontSize,
              state->textColor);
-    DrawText(shown, state->displayWidth - state->marginX - MeasureText(shown, fontSize),
-             panelHeight - fontSize - state->marginY, fontSize, resultColor);
+    const LayoutBox resultLine = layout.resultLine;
+    DrawText(shown, resultLine.x + resultLine.width - MeasureText(shown, fontSize), resultLine.y, fontSize, resultColor);
     EndScissorMode();
 }

@@ -1,7 +1,8 @@
 /*
  * Button pad: the thirty buttons of the lower grid. A click performs the
  * button's action at once, while the pad is drawn, so its effect on the
- * display shows from the next frame.
+ * display shows from the next frame. A click an assistive technology asked
+ * for on a button is performed in the same place of the frame.
  */
 #include "ui/keypad.h"
 
@@ -11,9 +12,10 @@
 void DrawKeypad(CalculatorState *state)
 {
     if (!state->showKeypad) return;
+    const LowerGridLayout grid = LayOutLowerGrid(state->screenWidth, state->screenHeight);
     for (int index = 0; index < GRID_CELL_COUNT; ++index) {
-        const Rectangle cell = LowerGridCell(state->screenWidth, state->screenHeight, index);
-        if (DrawButton(state, state->buttonLabels[index], cell)) PerformAction(state, index);
+        if (DrawButton(state, state->buttonLabels[index], grid.cells[index])) PerformAction(state, index);
+        if (TakeAskedClick(state, LOWER_PANEL_KEYPAD, index)) PerformAction(state, index);
     }
 }
 

@@ -1,26 +1,26 @@
 /*
  * Lower grid: the six rows of five cells in the lower 70% of the window that
- * the keypad and the theme picker share, their hit test and their box.
+ * the keypad and the theme picker share (laid out in ui/layout.h), and the
+ * box each cell is drawn as.
  */
 #ifndef CALC_LOWER_GRID_H
 #define CALC_LOWER_GRID_H
 
+#include "app/calculator_state.h"
 #include "raylib.h"
-
-constexpr int GRID_ROWS = 6;
-constexpr int GRID_COLUMNS = 5;
-constexpr int GRID_CELL_COUNT = GRID_ROWS * GRID_COLUMNS;
+#include "ui/layout.h"
 
 // The cell at index 5 * row + column for a window of the given size. The
 // grid's top keeps its fraction (48.3 at height 161); the cells tile the grid
 // exactly, neighbours sharing their edges.
 Rectangle LowerGridCell(int screenWidth, int screenHeight, int index);
 
-// Strictly inside on all four sides: a point on an edge lies in no cell.
-bool PointInCell(Vector2 point, Rectangle cell);
-
 // The box of a button or a swatch: the cell filled, then outlined in the
 // border colour, at its position and size truncated toward zero.
 void DrawCellBox(Rectangle cell, Color fill, Color border);
+
+// True once, when the frame's asked-for click is on this panel's cell: the
+// panel then performs it right where a mouse click on the cell would be.
+bool TakeAskedClick(CalculatorState *state, int panel, int cell);
 
 #endif

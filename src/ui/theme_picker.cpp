@@ -12,10 +12,11 @@
 void DrawThemePicker(CalculatorState *state)
 {
     if (!state->showThemes) return;
+    const LowerGridLayout grid = LayOutLowerGrid(state->screenWidth, state->screenHeight);
     for (int index = 0; index < GRID_CELL_COUNT; ++index) {
-        const Rectangle cell = LowerGridCell(state->screenWidth, state->screenHeight, index);
         const Color swatch = state->palette[index];
-        if (DrawSwatch(state, swatch, cell)) DeriveThemeColors(state, swatch);
+        if (DrawSwatch(state, swatch, grid.cells[index])) DeriveThemeColors(state, swatch);
+        if (TakeAskedClick(state, LOWER_PANEL_THEMES, index)) DeriveThemeColors(state, swatch);
     }
 }
 

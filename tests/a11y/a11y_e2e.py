@@ -5,12 +5,15 @@ Run by run_a11y_e2e.sh inside dbus-run-session, with a private Xvfb, HOME and
 XDG folders of its own and GSETTINGS_BACKEND=memory:
 
     a11y_e2e.py no-bus     no accessibility bus: nothing of the module is loaded
-    a11y_e2e.py disabled   a bus with IsEnabled false registers nothing, and
+    a11y_e2e.py disabled   a bus with IsEnabled false registers nothing and
+                           leaves nothing of the module or libsystemd mapped;
                            switching it on, off and on again follows; the
                            calculator outlives its buses
     a11y_e2e.py late-bus   a bus that comes up after the calculator is noticed
     a11y_e2e.py tree       the objects, the text and caret after typing, clicks
                            through actions and the events, with pyatspi
+    a11y_e2e.py restarts   a registry and then a bus launcher that restart are
+                           found again and registered with
 
 Every wait polls with a generous deadline; a scenario fails with what it saw.
 """
@@ -165,19 +168,36 @@ def scenario_no_bus():
 #------------------------------------------------------------------------------
 # disabled
 #------------------------------------------------------------------------------
+def module_mapped(pid):
+    maps = mapped(pid)
+    return MODULE_NAME in maps or "libsystemd" in maps
+
+
+def timed_registration(what):
+    start = time.monotonic()
+    app = wait_for(calculator_app, what)
+    print("%s: %.2f s" % (what, time.monotonic() - start), flush=True)
+    return app
+
+
 def scenario_disabled():
     launcher = start_bus()
     set_status("IsEnabled", False)
     import pyatspi  # noqa: F401  (only now: pyatspi would start the bus itself)
     calculator = start_calculator()
-    wait_for(lambda: MODULE_NAME in mapped(calculator.pid), "the module loaded once the bus is up")
-    check(holds_for(lambda: calculator_app() is None, QUIET_S), "IsEnabled false: nothing registered")
+    wait_for(window_shown, "the calculator's window")
+    # Off means off: the module asks, hears no and goes, libsystemd with it.
+    wait_for(lambda: not module_mapped(calculator.pid), "nothing of the module mapped with the setting off")
+    check(holds_for(lambda: not module_mapped(calculator.pid) and calculator_app() is None, QUIET_S),
+          "IsEnabled false: nothing registered and nothing of the module or libsystemd mapped")
     set_status("IsEnabled", True)
-    check(wait_for(calculator_app, "registration once IsEnabled is on") is not None, "registered when switched on")
+    check(timed_registration("registration once IsEnabled is on") is not None, "registered when switched on")
+    check(module_mapped(calculator.pid), "the module loaded while registered")
     set_status("IsEnabled", False)
     wait_for(lambda: calculator_app() is None, "the application gone once IsEnabled is off")
+    wait_for(lambda: not module_mapped(calculator.pid), "the module unloaded again once IsEnabled is off")
     set_status("ScreenReaderEnabled", True)
-    check(wait_for(calculator_app, "registration once ScreenReaderEnabled is on") is not None,
+    check(timed_registration("registration once ScreenReaderEnabled is on") is not None,
           "registered again when a screen reader is on")
     # The buses go away under it: the calculator goes on and says nothing.
     launcher.terminate()
@@ -310,6 +330,36 @@ def check_boxes(app, nodes):
     check((on_screen.x, on_screen.y) == (x, y + 426), "button 7's box on the screen: %s" % on_screen)
 
 
+INT_MIN, INT_MAX = -2 ** 31, 2 ** 31 - 1
+
+
+def check_offsets(text, expected):
+    """Offsets a client gives at the ends of the int range are answered as
+    outside the text (the sanitizer build aborts on an overflow), and the
+    character at a point is the one whose box holds it."""
+    import pyatspi
+    for offset in (INT_MIN, INT_MIN + 1, -1, len(expected), INT_MAX - 1, INT_MAX):
+        names = ["getTextAtOffset"]
+        if offset not in (-1, len(expected)):  # the first character is after -1, the last before the end
+            names += ["getTextBeforeOffset", "getTextAfterOffset"]
+        for name in names:
+            got = getattr(text, name)(offset, pyatspi.TEXT_BOUNDARY_CHAR)
+            check(got[0] == "", "%s(%d) gives no character: %r" % (name, offset, got))
+        check(text.getCharacterAtOffset(offset) == 0, "no character at %d" % offset)
+    check(text.getTextBeforeOffset(1, pyatspi.TEXT_BOUNDARY_CHAR)[0] == expected[0], "the character before 1")
+    check(text.getTextAfterOffset(len(expected) - 2, pyatspi.TEXT_BOUNDARY_CHAR)[0] == expected[-1],
+          "the character after the last but one")
+    check(text.getText(INT_MIN, INT_MAX) == expected, "the widest range is the whole text")
+    check(text.getText(INT_MAX, INT_MIN) == "", "a range from past the end is empty")
+    for offset in range(len(expected)):
+        x, y, width, height = text.getCharacterExtents(offset, pyatspi.WINDOW_COORDS)
+        for px in (x, x + width // 2, x + width - 1):
+            got = text.getOffsetAtPoint(px, y + height // 2, pyatspi.WINDOW_COORDS)
+            check(got == offset, "the offset at %d,%d is %d, got %d" % (px, y + height // 2, offset, got))
+    for point in ((INT_MIN, INT_MIN), (INT_MAX, INT_MAX), (-1, 0)):
+        check(text.getOffsetAtPoint(point[0], point[1], pyatspi.WINDOW_COORDS) == -1, "no offset at %s" % (point,))
+
+
 def text_of(node):
     text = node.queryText()
     return text.getText(0, -1)
@@ -352,6 +402,7 @@ def scenario_tree():
     second = entry.queryText().getCharacterExtents(1, pyatspi.WINDOW_COORDS)
     check(first[2] > 0 and first[3] > 0 and second[0] >= first[0] + first[2] - 1,
           "characters have boxes, one after the other: %s %s" % (first, second))
+    check_offsets(entry.queryText(), "12+3")
 
     # Enter: the result in the status bar, the entry's description and an announcement.
     events.clear()
@@ -399,8 +450,73 @@ def scenario_tree():
     launcher.terminate()
 
 
+#------------------------------------------------------------------------------
+# restarts
+#------------------------------------------------------------------------------
+REGISTERED_PROBE = """
+import pyatspi, sys
+desktop = pyatspi.Registry.getDesktop(0)
+names = [desktop.getChildAtIndex(i).name for i in range(desktop.childCount)]
+sys.exit(0 if "Calculator" in names else 1)
+"""
+
+
+def registered_now():
+    """Asked by a client of its own each time: a client of the old buses
+    would not follow their restart. Asking starts a registry that is not running."""
+    try:
+        return subprocess.run(["/usr/bin/python3", "-c", REGISTERED_PROBE], capture_output=True,
+                              timeout=TIMEOUT_S).returncode == 0
+    except subprocess.TimeoutExpired:
+        return False
+
+
+def accessibility_bus():
+    import dbus
+    address = dbus.Interface(dbus.SessionBus().get_object("org.a11y.Bus", "/org/a11y/bus"),
+                             "org.a11y.Bus").GetAddress()
+    return dbus.bus.BusConnection(str(address))
+
+
+def registry_pid():
+    import dbus
+    bus = accessibility_bus()
+    daemon = dbus.Interface(bus.get_object("org.freedesktop.DBus", "/org/freedesktop/DBus"), "org.freedesktop.DBus")
+    if not daemon.NameHasOwner("org.a11y.atspi.Registry"):
+        return None
+    return int(daemon.GetConnectionUnixProcessID("org.a11y.atspi.Registry"))
+
+
+def scenario_restarts():
+    launcher = start_bus()
+    set_status("IsEnabled", True)
+    calculator = start_calculator()
+    check(wait_for(registered_now, "the calculator registered"), "registered at start")
+
+    # The registry (started by the bus for the first client) ends and a new
+    # one starts: the calculator is embedded in the new one.
+    old = registry_pid()
+    check(old is not None, "a registry runs")
+    if old is not None:
+        os.kill(old, 15)
+        wait_for(lambda: registry_pid() != old, "the old registry gone")
+        check(wait_for(registered_now, "registration with the new registry"), "registered after the registry restarted")
+        check(registry_pid() not in (None, old), "a new registry runs")
+
+    # The launcher and its bus end and come back at a new address.
+    launcher.terminate()
+    launcher.wait(timeout=TIMEOUT_S)
+    wait_for(lambda: not os.path.exists(launcher_socket()), "the accessibility bus gone")
+    launcher = start_bus()
+    set_status("IsEnabled", True)
+    check(wait_for(registered_now, "registration on the new bus"), "registered after the launcher restarted")
+    check(calculator.poll() is None, "the calculator runs on")
+    end_calculator(calculator)
+    launcher.terminate()
+
+
 SCENARIOS = {"no-bus": scenario_no_bus, "disabled": scenario_disabled, "late-bus": scenario_late_bus,
-             "tree": scenario_tree}
+             "tree": scenario_tree, "restarts": scenario_restarts}
 
 if __name__ == "__main__":
     if len(sys.argv) != 2 or sys.argv[1] not in SCENARIOS:

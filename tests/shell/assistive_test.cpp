@@ -1,14 +1,16 @@
 // What a screen reader is shown of a frame, the comparison of two frames'
-// views, and an assistive technology's click going through the mouse's path.
-#include "assistive_pointer.h"
+// views, and an assistive technology's click performed as the mouse's.
 #include "edit/actions.h"
+#include "shell/assistive_actions.h"
 #include "shell/assistive_view.h"
 #include "shell/frame_loop.h"
 #include "support/recorded_frame.h"
+#include "ui/lower_grid.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -115,7 +117,7 @@ TEST_F(FirstFrame, TheViewHasTheStartStateAndTheDrawnBoxes)
     EXPECT_EQ(view.cells[29].x, 400);
     EXPECT_EQ(view.cells[29].y, 706);
     EXPECT_EQ(view.lower.y, 240);
-    EXPECT_EQ(view.helpLines[1].y, 240 + 70);
+    EXPECT_EQ(view.helpLines[1].y, 333);  // the second line as drawn, centred in its row
 
     // The characters follow one another from the left margin.
     A11yBox first, second;
@@ -135,41 +137,94 @@ TEST_F(FirstFrame, TheViewHasTheStartStateAndTheDrawnBoxes)
     EXPECT_EQ(view.theme, 0);
 }
 
-// The click lands in the next frame's keypad slot, acts once, and the
-// button and the user's pointer are back the frame after; a second queued
-// click is pressed in the wait after the first is released.
-TEST_F(FirstFrame, AnAssistiveClickIsTheMouseOnTheCellForOneFrame)
+// A frame's draws and the state it leaves, for a click made one way or the other.
+struct ClickedFrame {
+    std::vector<DrawCall> draws;
+    CalculatorState state;
+};
+
+// The same cell clicked with the mouse, then asked for by an assistive
+// technology: the state changes alike, and the frame draws the same outlines
+// (the swatches after a clicked one already in the new theme's border) and
+// the same labels. Only the mouse's own hover and press fills differ.
+TEST(AssistiveClick, IsPerformedWhereAMouseClickOnTheCellWouldBe)
 {
-    RecordSetMouse(7.0f, 9.0f);
-    RunFrame(&state);
-    const A11yView view = [this] {
-        A11yView taken;
-        TakeAssistiveView(&state, false, &taken);
-        return taken;
-    }();
-    const A11yBox seven = view.cells[ACTION_SEVEN];
-    const A11yBox eight = view.cells[ACTION_EIGHT];
-    ASSERT_TRUE(QueueAssistiveClick(static_cast<float>(seven.x + seven.width / 2), static_cast<float>(seven.y + seven.height / 2)));
-    ASSERT_TRUE(QueueAssistiveClick(static_cast<float>(eight.x + eight.width / 2), static_cast<float>(eight.y + eight.height / 2)));
-    EXPECT_STREQ(state.expression, "");
+    struct Case {
+        bool themes;
+        int cell;
+    };
+    const Case cases[] = {{false, ACTION_SEVEN}, {false, ACTION_LOG}, {false, ACTION_OFF},
+                          {false, ACTION_CLEAR}, {true, 0},           {true, 12}, {true, 29}};
+    for (const Case &click : cases) {
+        ClickedFrame frames[2];
+        for (int asked = 0; asked < 2; ++asked) {
+            CalculatorState &state = frames[asked].state;
+            StartRecordedCalculator(&state);
+            InitWindow(state.screenWidth, state.screenHeight, "Calculator");
+            std::strcpy(state.expression, "12");
+            state.expressionLength = state.cursor = 2;
+            std::strcpy(state.answerText, "5");
+            state.showKeypad = !click.themes;
+            state.showThemes = click.themes;
+            RunFrame(&state);
+            const Rectangle cell = LowerGridCell(state.screenWidth, state.screenHeight, click.cell);
+            if (asked == 1) {
+                ASSERT_TRUE(AskForCellClick(click.themes ? LOWER_PANEL_THEMES : LOWER_PANEL_KEYPAD, click.cell));
+            } else {
+                RecordSetMouse(cell.x + cell.width / 2.0f, cell.y + cell.height / 2.0f);
+                RecordSetMouseButton(MOUSE_BUTTON_LEFT, true);
+            }
+            RunFrame(&state);
+            frames[asked].draws = RecordFrameDraws();
+            if (asked == 1) {
+                EXPECT_EQ(state.mouse.x, 0.0f) << "no pointer is moved";
+                EXPECT_FALSE(IsMouseButtonDown(MOUSE_BUTTON_LEFT)) << "no button is pressed";
+                EXPECT_FALSE(CellClicksWaiting());
+            }
+        }
+        const CalculatorState &byMouse = frames[0].state;
+        const CalculatorState &asked = frames[1].state;
+        EXPECT_STREQ(asked.expression, byMouse.expression) << click.cell;
+        EXPECT_EQ(asked.cursor, byMouse.cursor) << click.cell;
+        EXPECT_EQ(asked.shouldQuit, byMouse.shouldQuit) << click.cell;
+        EXPECT_TRUE(SameColor(asked.backgroundColor, byMouse.backgroundColor)) << click.cell;
+        ASSERT_EQ(frames[0].draws.size(), frames[1].draws.size()) << click.cell;
+        for (size_t i = 0; i < frames[0].draws.size(); ++i) {
+            const DrawCall &a = frames[0].draws[i];
+            const DrawCall &b = frames[1].draws[i];
+            EXPECT_EQ(a.kind, b.kind);
+            if (a.kind == DRAW_RECTANGLE_LINES || a.kind == DRAW_TEXT) {
+                EXPECT_TRUE(SameColor(a.color, b.color)) << "draw " << i << " of cell " << click.cell;
+                EXPECT_EQ(a.text, b.text);
+            }
+        }
+    }
+}
+
+// One click a frame, in the order asked; a click for a panel that is not
+// shown when its frame comes does nothing and is gone.
+TEST_F(FirstFrame, AskedClicksAreOneAFrameAndOnlyOnThePanelShown)
+{
+    ASSERT_TRUE(AskForCellClick(LOWER_PANEL_KEYPAD, ACTION_SEVEN));
+    ASSERT_TRUE(AskForCellClick(LOWER_PANEL_KEYPAD, ACTION_EIGHT));
+    ASSERT_TRUE(AskForCellClick(LOWER_PANEL_THEMES, 0));
+    ASSERT_TRUE(AskForCellClick(LOWER_PANEL_KEYPAD, ACTION_NINE));
+    EXPECT_FALSE(AskForCellClick(LOWER_PANEL_KEYPAD, GRID_CELL_COUNT));
+    EXPECT_FALSE(AskForCellClick(LOWER_PANEL_KEYPAD, -1));
+    const Color background = state.backgroundColor;
 
     RunFrame(&state);
     EXPECT_STREQ(state.expression, "7");
-    EXPECT_EQ(state.cursor, 1);
-
-    RunFrame(&state);  // released; the next is not pressed before the wait
-    EXPECT_STREQ(state.expression, "7");
-    PressQueuedAssistiveClick();  // as the frame wait does
     RunFrame(&state);
     EXPECT_STREQ(state.expression, "78");
-
-    RunFrame(&state);  // released, nothing left
+    RunFrame(&state);  // the swatch's: the keypad is shown
     EXPECT_STREQ(state.expression, "78");
+    EXPECT_TRUE(SameColor(state.backgroundColor, background));
     RunFrame(&state);
-    EXPECT_STREQ(state.expression, "78");
-    EXPECT_FALSE(IsMouseButtonDown(MOUSE_BUTTON_LEFT));
-    EXPECT_FLOAT_EQ(state.mouse.x, 7.0f);
-    EXPECT_FLOAT_EQ(state.mouse.y, 9.0f);
+    EXPECT_STREQ(state.expression, "789");
+    EXPECT_FALSE(CellClicksWaiting());
+    RunFrame(&state);
+    EXPECT_STREQ(state.expression, "789");
 }
 
 }  // namespace

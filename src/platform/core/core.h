@@ -82,6 +82,9 @@ void CoreWindowProblem(const char *text);
 // the frame loop ends at the next frame, and the run has failed.
 void CoreWindowLostEvent();
 
+// Ends the frame wait without an input event: the next frame starts at once.
+void CoreWakeFrame();
+
 // True once an event has asked to wake since the frame wait began, or has
 // ended a long wait early: PlatformWaitEvents returns.
 bool CoreWakeRequested();

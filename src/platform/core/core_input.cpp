@@ -193,6 +193,11 @@ void CoreJoinRunningFrame(bool join)
     core.input.joinRunningFrame = join;
 }
 
+void CoreWakeFrame()
+{
+    core.input.wake = true;
+}
+
 bool CoreWakeRequested()
 {
     const CoreInput &input = core.input;

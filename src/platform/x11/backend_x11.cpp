@@ -444,14 +444,15 @@ bool PlatformWaitEvents(double seconds)
     backend.wait[WAIT_POINTER].fd = seconds > FRAME_SECONDS ? X11PointerWatchDescriptor(backend.pointer) : -1;
     for (int i = 0; i < backend.waitCount; ++i) backend.wait[i].revents = 0;
     const int ready = ppoll(backend.wait, static_cast<nfds_t>(backend.waitCount), &timeout, nullptr);
-    // Sources are told even of a poll that found nothing, so their deadlines hold.
-    if (sources > 0) DispatchSources(sources);
-    if (ready <= 0) return true;
-    if (backend.wait[WAIT_X_CONNECTION].revents != 0) {
+    if (ready > 0 && backend.wait[WAIT_X_CONNECTION].revents != 0) {
         XEventsQueued(backend.display, QueuedAfterReading);
         if (TakeQueuedEvents()) XFlush(backend.display);
     }
-    if (backend.wait[WAIT_POINTER].revents != 0) PlatformFrameStarts();
+    if (ready > 0 && backend.wait[WAIT_POINTER].revents != 0) PlatformFrameStarts();
+    // Input that ends the wait goes first: what the sources have (an
+    // assistive client's calls) waits for the wait after its frame. They are
+    // told even of a poll that found nothing, so their deadlines hold.
+    if (sources > 0 && !CoreWakeRequested()) DispatchSources(sources);
     return true;
 }
 

@@ -1,0 +1,22 @@
+/*
+ * Assistive window: the backend's and the core's parts the bridge uses.
+ */
+#include "assistive_window.h"
+
+#include "backend.h"
+#include "core.h"
+
+bool AssistiveWindowPlacement(int *x, int *y, bool *focused)
+{
+    return PlatformWindowPlacement(x, y, focused);
+}
+
+bool AssistiveRootProperty(const char *name, char *text, int capacity)
+{
+    return PlatformReadRootProperty(name, text, capacity);
+}
+
+void WakeFrameForAssistiveAction()
+{
+    CoreWakeFrame();
+}
