@@ -19,6 +19,7 @@
 #include "core.h"
 #include "frame_present.h"
 #include "x11_canvas.h"
+#include "x11_focus.h"
 #include "x11_keys.h"
 #include "x11_pointer_shape.h"
 #include "x11_selection.h"
@@ -181,12 +182,15 @@ void OpenTextInputOnce()
     SetX11TextInputFocus(&backend.text, true);
 }
 
-// Keys may go up while another window has the focus: none counts as held.
-void OnFocus(bool focused)
+// Keys may go up while another window has the focus: none counts as held,
+// and the core lets go of them. A grab's focus events change nothing.
+void OnFocus(const XFocusChangeEvent &event, bool focused)
 {
+    if (!X11FocusReallyChanges(event.mode, event.detail)) return;
     backend.focused = focused;
     for (bool &down : backend.keyDown) down = false;
     SetX11TextInputFocus(&backend.text, focused);
+    if (!focused) CoreFocusLost();
 }
 
 void OnConfigure(const XConfigureEvent &event)
@@ -233,8 +237,8 @@ void HandleEvent(XEvent *event)
     case EnterNotify:
         CoreMouseMoveEvent(static_cast<float>(event->xcrossing.x), static_cast<float>(event->xcrossing.y));
         break;
-    case FocusIn: OnFocus(true); break;
-    case FocusOut: OnFocus(false); break;
+    case FocusIn: OnFocus(event->xfocus, true); break;
+    case FocusOut: OnFocus(event->xfocus, false); break;
     case Expose:
         if (event->xexpose.count == 0) CoreRepaintEvent();
         break;

@@ -66,6 +66,9 @@ void CoreMouseButtonEvent(int button, bool down);
 void CoreMouseMoveEvent(float x, float y);
 void CoreWindowSizeEvent(int width, int height);
 void CoreCloseEvent();
+// The window lost the keyboard: every key and button still down goes up,
+// in order after the events before.
+void CoreFocusLost();
 // What is on the screen was lost (an expose): the next frame is shown whole.
 void CoreRepaintEvent();
 

@@ -230,6 +230,11 @@ void PlatformOwnSelections(const char *text)
     selections.ownsPrimary = XGetSelectionOwner(display, XA_PRIMARY) == selections.window;
 }
 
+bool PlatformPasteInFlight()
+{
+    return selections.paste.active;
+}
+
 void PlatformRequestSelection(int selection)
 {
     if (selections.display == nullptr) return;

@@ -72,6 +72,7 @@ enum ScheduledKind {
     SCHEDULED_REPAINT,
     SCHEDULED_CLOSE,
     SCHEDULED_PROBLEM,
+    SCHEDULED_FOCUS_LOST,
 };
 
 struct ScheduledEvent {
@@ -210,6 +211,7 @@ void Deliver(const ScheduledEvent &event)
     case SCHEDULED_REPAINT: CoreRepaintEvent(); break;
     case SCHEDULED_CLOSE: CoreCloseEvent(); break;
     case SCHEDULED_PROBLEM: CoreWindowProblem(event.text.c_str()); break;
+    case SCHEDULED_FOCUS_LOST: CoreFocusLost(); break;
     }
 }
 
@@ -445,6 +447,11 @@ void RecordScheduleClose(double at)
 void RecordScheduleWindowProblem(double at, const char *text)
 {
     Schedule(ScheduledEvent{at, SCHEDULED_PROBLEM, 0, false, 0.0f, 0.0f, 0, text});
+}
+
+void RecordScheduleFocusLost(double at)
+{
+    Schedule(ScheduledEvent{at, SCHEDULED_FOCUS_LOST, 0, false, 0.0f, 0.0f, 0, {}});
 }
 
 const std::vector<double> &RecordFrameStartTimes()
