@@ -19,8 +19,10 @@
 #include "core.h"
 #include "frame_present.h"
 #include "x11_canvas.h"
+#include "x11_event_memory.h"
 #include "x11_focus.h"
 #include "x11_keys.h"
+#include "x11_out_of_memory.h"
 #include "x11_pointer_shape.h"
 #include "x11_selection.h"
 #include "wait_sources.h"
@@ -71,6 +73,7 @@ struct X11Backend {
     X11TextInput text;
     bool textInputTried;      // the input method has been asked for
     bool focused;             // the window has the keyboard, as FocusIn and FocusOut say
+    bool flooded;             // Xlib's queue has held a flood since its memory was last given back
     X11PointerWatch pointer;
     pollfd wait[WAIT_SLOTS];
     int waitCount;
@@ -251,15 +254,23 @@ void HandleEvent(XEvent *event)
     }
 }
 
-// Every event Xlib has already read, without a system call; true when any came.
+// The events Xlib has already read, without a system call, as many as the
+// core has room for; true when any came.
 bool TakeQueuedEvents()
 {
     bool any = false;
-    while (XEventsQueued(backend.display, QueuedAlready) > 0) {
+    int queued = XEventsQueued(backend.display, QueuedAlready);
+    if (queued > X11_FLOOD_EVENTS) backend.flooded = true;
+    while (!CoreBacklogFull() && queued > 0) {
         XEvent event;
         XNextEvent(backend.display, &event);
         HandleEvent(&event);
         any = true;
+        queued = XEventsQueued(backend.display, QueuedAlready);
+    }
+    if (backend.flooded && queued == 0) {
+        backend.flooded = false;
+        GiveBackX11EventMemory(backend.display);
     }
     return any;
 }
@@ -337,6 +348,7 @@ void AfterFirstFrame()
 bool PlatformOpenWindow(int width, int height, const char *title, unsigned int configFlags)
 {
     backend = X11Backend{};
+    RouteX11OutOfMemory();
     Display *display = XOpenDisplay(nullptr);
     if (display == nullptr) return false;
     backend.display = display;
@@ -447,7 +459,8 @@ bool PlatformWaitEvents(double seconds)
     if (sources > 0) DispatchSources(sources);
     if (ready <= 0) return true;
     if (backend.wait[WAIT_X_CONNECTION].revents != 0) {
-        XEventsQueued(backend.display, QueuedAfterReading);
+        // What Xlib holds already is read on first: the connection waits.
+        if (XEventsQueued(backend.display, QueuedAlready) == 0) XEventsQueued(backend.display, QueuedAfterReading);
         if (TakeQueuedEvents()) XFlush(backend.display);
     }
     if (backend.wait[WAIT_POINTER].revents != 0) PlatformFrameStarts();

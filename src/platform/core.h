@@ -81,6 +81,12 @@ void CoreJoinRunningFrame(bool join);
 // bytes) until the shell takes it with TakeWindowProblem.
 void CoreWindowProblem(const char *text);
 
+// True while the events waiting for the frames to come are enough: a
+// backend reads no more from its display until the frames took some, so a
+// flood (keys that piled up while the program was stopped) is read in
+// bounded batches. Never while input waits for a paste's answer.
+bool CoreBacklogFull();
+
 // True once an event has asked to wake since the frame wait began, or has
 // ended a long wait early: PlatformWaitEvents returns.
 bool CoreWakeRequested();

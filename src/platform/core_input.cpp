@@ -34,6 +34,9 @@ namespace {
 // A backlog this long that is more than half spent is moved up; one spent
 // whole gives back room beyond this, as after a flood.
 constexpr size_t BACKLOG_COMPACT_AT = 4096;
+// Waiting events enough for the frames to come: a backend leaves the rest
+// with the display until the frames have taken some.
+constexpr size_t CORE_BACKLOG_ENOUGH = 2048;
 
 bool ValidKey(int key)
 {
@@ -226,6 +229,14 @@ void CoreMouseMoveEvent(float x, float y)
 void CoreJoinRunningFrame(bool join)
 {
     core.input.joinRunningFrame = join;
+}
+
+// Input held back behind a paste takes no frames: the paste's answer may be
+// behind it, so it is read on.
+bool CoreBacklogFull()
+{
+    const CoreInput &input = core.input;
+    return !input.heldForPaste && input.backlog.size() - input.head >= CORE_BACKLOG_ENOUGH;
 }
 
 bool CoreWakeRequested()

@@ -6,12 +6,14 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <poll.h>
 #include <sys/ipc.h>
 #include <sys/mman.h>
 #include <sys/shm.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -210,6 +212,24 @@ void ReleaseStorage(Display *display, X11CanvasStorage *storage)
     storage->shmId = -1;
 }
 
+// Whether events wait to be read. A round trip would read them all into
+// Xlib's queue first, where a flood (keys that piled up while the program
+// was stopped) would take memory that is never given back.
+bool InputWaiting(Display *display)
+{
+    if (XEventsQueued(display, QueuedAlready) > 0) return true;
+    pollfd connection{ConnectionNumber(display), POLLIN, 0};
+    return poll(&connection, 1, 0) > 0;
+}
+
+// The largest request the server takes, in bytes (with BIG-REQUESTS where it has them).
+long long MaxRequestBytes(Display *display)
+{
+    long units = XExtendedMaxRequestSize(display);
+    if (units == 0) units = XMaxRequestSize(display);
+    return 4LL * units;
+}
+
 // Storage for a canvas of this size, or false and none.
 bool AllocateStorage(X11Canvas *canvas, int width, int height, X11CanvasStorage *storage)
 {
@@ -219,6 +239,11 @@ bool AllocateStorage(X11Canvas *canvas, int width, int height, X11CanvasStorage 
                                   static_cast<unsigned>(canvas->converter.layout.depth), ZPixmap, 0, nullptr,
                                   static_cast<unsigned>(width), static_cast<unsigned>(height), canvas->scanlinePad, 0);
     if (storage->image == nullptr) return false;
+    if (!X11CanvasImageFits(storage->image->bytes_per_line, height, MaxRequestBytes(canvas->display))) {
+        XDestroyImage(storage->image);
+        storage->image = nullptr;
+        return false;
+    }
     const size_t bytes = static_cast<size_t>(storage->image->bytes_per_line) * static_cast<size_t>(height);
     const bool shared = canvas->shmOffered && bytes <= SHARED_MAX_BYTES && AttachSegment(canvas, storage, bytes);
     if (!shared) {
@@ -239,6 +264,15 @@ bool AllocateStorage(X11Canvas *canvas, int width, int height, X11CanvasStorage 
 }
 
 }  // namespace
+
+bool X11CanvasImageFits(long long bytesPerLine, int height, long long maxRequestBytes)
+{
+    // A PutImage request's own fields before its pixels.
+    constexpr long long PUT_IMAGE_HEADER = 24;
+    if (bytesPerLine <= 0 || height <= 0) return false;
+    if (bytesPerLine * height > INT32_MAX) return false;
+    return bytesPerLine + PUT_IMAGE_HEADER <= maxRequestBytes;
+}
 
 const char *X11NoUsableVisualText()
 {
@@ -355,7 +389,7 @@ bool PresentX11Canvas(X11Canvas *canvas, int x, int y, int width, int height)
     // written out the canvas is free again, and no round trip wakes the
     // program a second time for the frame.
     const size_t boxBytes = size_t{boxWidth} * size_t{boxHeight} * static_cast<size_t>(image->bits_per_pixel / 8);
-    const bool inRequest = !storage.shmAttached || boxBytes <= SMALL_BOX_BYTES;
+    const bool inRequest = !storage.shmAttached || boxBytes <= SMALL_BOX_BYTES || InputWaiting(canvas->display);
     if (!inRequest) {
         XShmSegmentInfo info = SegmentInfo(storage);
         image->obdata = reinterpret_cast<char *>(&info);
