@@ -54,7 +54,9 @@ constexpr double FRAME_SECONDS = 1.0 / 60.0;
 
 // Without pointer motion, which the pointer's own connection takes once it is open.
 constexpr long EVENT_MASK = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | EnterWindowMask |
-                            ExposureMask | StructureNotifyMask | FocusChangeMask;
+                            ExposureMask | StructureNotifyMask | FocusChangeMask | PropertyChangeMask;
+// How long a window manager that answers frame requests is waited for.
+constexpr double FRAME_ANSWER_SECONDS = 0.25;
 
 struct X11Backend {
     Display *display;
@@ -74,6 +76,10 @@ struct X11Backend {
     bool textInputTried;      // the input method has been asked for
     bool focused;             // the window has the keyboard, as FocusIn and FocusOut say
     bool flooded;             // Xlib's queue has held a flood since its memory was last given back
+    WindowSize asked;         // the start size asked for, and the one the window opened at
+    WindowSize opened;
+    Atom frameExtents;        // _NET_FRAME_EXTENTS
+    bool frameFitted;         // the start size has taken the window manager's frame into account
     X11PointerWatch pointer;
     pollfd wait[WAIT_SLOTS];
     int waitCount;
@@ -204,6 +210,27 @@ void OnConfigure(const XConfigureEvent &event)
     CoreWindowSizeEvent(event.width, event.height);
 }
 
+// The start size as the window manager's frame leaves room for it: once,
+// while the window is still as it opened, and only ever smaller.
+void FitStartInFrame(const FrameExtents &frame)
+{
+    backend.frameFitted = true;
+    if (backend.width != backend.opened.width || backend.height != backend.opened.height) return;
+    const WindowSize fitted = X11StartSize(backend.display, backend.asked, WindowSize{100, 160}, frame);
+    if (fitted.width >= backend.width && fitted.height >= backend.height) return;
+    XResizeWindow(backend.display, backend.window, static_cast<unsigned>(fitted.width),
+                  static_cast<unsigned>(fitted.height));
+    backend.opened = fitted;
+}
+
+// A manager that did not answer before the mapping gives the frame now.
+void OnProperty(const XPropertyEvent &event)
+{
+    if (backend.frameFitted || event.atom != backend.frameExtents || event.state != PropertyNewValue) return;
+    FrameExtents frame{};
+    if (ReadX11FrameExtents(backend.display, backend.window, backend.frameExtents, &frame)) FitStartInFrame(frame);
+}
+
 void OnClientMessage(XClientMessageEvent *event)
 {
     if (event->message_type != backend.atoms.wmProtocols || event->format != 32) return;
@@ -247,6 +274,7 @@ void HandleEvent(XEvent *event)
         break;
     case ConfigureNotify: OnConfigure(event->xconfigure); break;
     case ClientMessage: OnClientMessage(&event->xclient); break;
+    case PropertyNotify: OnProperty(event->xproperty); break;
     case MappingNotify:
         if (event->xmapping.request != MappingPointer) XRefreshKeyboardMapping(&event->xmapping);
         break;
@@ -360,13 +388,24 @@ bool PlatformOpenWindow(int width, int height, const char *title, unsigned int c
     if (!FindX11CanvasVisual(display, DefaultScreen(display), &visual, &depth)) return Fail(X11NoUsableVisualText());
     if (!InternX11Atoms(display, &backend.atoms)) return Fail(nullptr);
     // The size asked for, as the screen's scale and room allow.
-    const WindowSize start = X11StartSize(display, WindowSize{width, height}, WindowSize{100, 160});
+    backend.asked = WindowSize{width, height};
+    const WindowSize start = X11StartSize(display, backend.asked, WindowSize{100, 160}, FrameExtents{});
     backend.width = start.width < 1 ? 1 : start.width;
     backend.height = start.height < 1 ? 1 : start.height;
     backend.resizable = (configFlags & FLAG_WINDOW_RESIZABLE) != 0;
     backend.window = CreateWindow(display, static_cast<Visual *>(visual), depth, backend.width, backend.height);
     if (backend.window == 0) return Fail(nullptr);
     SetX11WindowIdentity(display, backend.window, backend.atoms, title);
+    // The window manager's frame shares the work area: asked for before the
+    // mapping where the manager answers, else read when it comes.
+    backend.opened = WindowSize{backend.width, backend.height};
+    backend.frameExtents = X11FrameExtentsAtom(display);
+    FrameExtents frame{};
+    if (RequestX11FrameExtents(display, backend.window, backend.frameExtents, FRAME_ANSWER_SECONDS, &frame)) {
+        FitStartInFrame(frame);
+        backend.width = backend.opened.width;
+        backend.height = backend.opened.height;
+    }
     X11SelectionAttach(display, backend.window);
     X11PointerShapeAttach(display, backend.window);
     SetX11SizeHints(display, backend.window, 0, 0, backend.resizable, backend.width, backend.height);
