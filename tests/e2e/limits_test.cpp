@@ -87,7 +87,7 @@ TEST_F(LimitsTest, AWindowTooLargeForACanvasIsToldAndTheCalculatorGoesOn)
 TEST_F(LimitsTest, UnderAMemoryLimitTheRunWorksOrEndsWithItsOneLine)
 {
     int worked = 0;
-    for (int kilobytes = 11000; kilobytes <= 16000; kilobytes += 250) {
+    for (int kilobytes = 10000; kilobytes <= 20000; kilobytes += 125) {
         xh::LaunchOptions launch;
         launch.argv = {"/bin/sh", "-c", "ulimit -v " + std::to_string(kilobytes) + " && exec \"$0\"",
                        CALC_CALCULATOR_PATH};
@@ -115,6 +115,8 @@ TEST_F(LimitsTest, UnderAMemoryLimitTheRunWorksOrEndsWithItsOneLine)
         const std::string errors = xh::ChildStderr(run.child);
         const std::vector<std::string> lines = xh::SplitLines(errors);
         ASSERT_TRUE(status.exited) << kilobytes << " kB: ended by signal " << status.signal << "; " << errors;
+        std::printf("%d kB: status %d%s%s", kilobytes, status.code, errors.empty() ? "\n" : ", ",
+                    lines.empty() ? "" : (lines[0] + "\n").c_str());
         if (status.code == 127 && errors.find("error while loading shared libraries") != std::string::npos) {
             continue;  // the dynamic loader's refusal, before any of the program runs
         }
