@@ -119,6 +119,11 @@ void FillBatch(CoreInput *input)
     }
 }
 
+bool AsksToClose(const CoreEvent &event)
+{
+    return event.kind == CORE_EVENT_CLOSE || (event.kind == CORE_EVENT_KEY && event.code == KEY_ESCAPE);
+}
+
 void NoteArrivedDown(CoreInput *input, const CoreEvent &event)
 {
     if (event.kind == CORE_EVENT_KEY) input->keyArrivedDown[event.code] = true;
@@ -145,8 +150,9 @@ void Arrive(const CoreEvent &event)
         input.backlog.push_back(event);
         FillBatch(&input);
     }
-    // Held back behind a paste, it waits for the text's frame.
-    if (input.joinRunningFrame || !input.heldForPaste) input.wake = true;
+    // Held back behind a paste, it waits for the text's frame; closing waits for no paste.
+    if (input.heldForPaste && !input.joinRunningFrame && AsksToClose(event)) input.closeRequested = true;
+    if (input.joinRunningFrame || !input.heldForPaste || input.closeRequested) input.wake = true;
 }
 
 void DropSpentEvents(CoreInput *input)

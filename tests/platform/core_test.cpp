@@ -481,4 +481,29 @@ TEST_F(CoreTest, ARefusedPasteLetsTheInputAfterItGoOnAtOnce)
     EXPECT_LT(LastFrameStart(), before + 2 * FRAME + 1e-9);
 }
 
+// Escape or the close button while a paste's owner keeps the input behind
+// it waiting: the window closes in the next frame all the same.
+TEST_F(CoreTest, ClosingWaitsForNoPaste)
+{
+    for (const bool button : {false, true}) {
+        SetUp();
+        RecordAnswerPastesLater(true);
+        ScheduleAll(0.001, {{A_KEY, KEY_INSERT}, {A_CHAR, '5'}});
+        if (button) {
+            RecordScheduleClose(0.1);
+        } else {
+            RecordScheduleKey(0.1, KEY_ESCAPE);
+        }
+        PastingFrame();
+        EXPECT_EQ(PastingFrame(), "<260>");
+        bool closed = false;
+        while (!closed && LastFrameStart() < 0.2) {
+            closed = WindowShouldClose();
+            PastingFrame();
+        }
+        EXPECT_TRUE(closed) << (button ? "the close button" : "Escape");
+        EXPECT_LT(LastFrameStart(), 0.1 + 2 * FRAME) << (button ? "the close button" : "Escape");
+    }
+}
+
 }  // namespace
