@@ -57,6 +57,8 @@ constexpr long EVENT_MASK = KeyPressMask | KeyReleaseMask | ButtonPressMask | Bu
                             ExposureMask | StructureNotifyMask | FocusChangeMask | PropertyChangeMask;
 // How long a window manager that answers frame requests is waited for.
 constexpr double FRAME_ANSWER_SECONDS = 0.25;
+// The start size never goes below the smallest window the calculator allows.
+constexpr WindowSize SMALLEST_START{100, 160};
 
 struct X11Backend {
     Display *display;
@@ -216,7 +218,7 @@ void FitStartInFrame(const FrameExtents &frame)
 {
     backend.frameFitted = true;
     if (backend.width != backend.opened.width || backend.height != backend.opened.height) return;
-    const WindowSize fitted = X11StartSize(backend.display, backend.asked, WindowSize{100, 160}, frame);
+    const WindowSize fitted = X11StartSize(backend.display, backend.asked, SMALLEST_START, frame);
     if (fitted.width >= backend.width && fitted.height >= backend.height) return;
     XResizeWindow(backend.display, backend.window, static_cast<unsigned>(fitted.width),
                   static_cast<unsigned>(fitted.height));
@@ -389,7 +391,7 @@ bool PlatformOpenWindow(int width, int height, const char *title, unsigned int c
     if (!InternX11Atoms(display, &backend.atoms)) return Fail(nullptr);
     // The size asked for, as the screen's scale and room allow.
     backend.asked = WindowSize{width, height};
-    const WindowSize start = X11StartSize(display, backend.asked, WindowSize{100, 160}, FrameExtents{});
+    const WindowSize start = X11StartSize(display, backend.asked, SMALLEST_START, FrameExtents{});
     backend.width = start.width < 1 ? 1 : start.width;
     backend.height = start.height < 1 ? 1 : start.height;
     backend.resizable = (configFlags & FLAG_WINDOW_RESIZABLE) != 0;
