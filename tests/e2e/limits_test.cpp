@@ -13,6 +13,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -80,14 +81,25 @@ TEST_F(LimitsTest, AWindowTooLargeForACanvasIsToldAndTheCalculatorGoesOn)
 }
 
 #ifndef CALC_SANITIZED
-// Under address-space limits from where the program can just be loaded up
-// to where it runs at ease, each run either does its work (a sum, a copy,
-// Escape, status 0) or ends with status 1 and one line of its own; never by
-// a signal, an uncaught exception or a message of a library's.
+// Under address-space limits from three quarters of what a run takes
+// (where the program cannot even be loaded) to half as much again, each run
+// either does its work (a sum, a copy, Escape, status 0) or ends with status
+// 1 and one line of its own; never by a signal, an uncaught exception or a
+// message of a library's.
 TEST_F(LimitsTest, UnderAMemoryLimitTheRunWorksOrEndsWithItsOneLine)
 {
+    // The address space a run takes on this system, its libraries' included.
+    ASSERT_TRUE(e2e::OpenCalculator(server, &run));
+    ASSERT_TRUE(xh::TypeText(server.display, "12*3"));
+    xh::SleepMs(100);
+    const std::string own = xh::ReadTextFile("/proc/" + std::to_string(run.child.pid) + "/status");
+    const size_t at = own.find("VmPeak:");
+    ASSERT_NE(at, std::string::npos);
+    const long peak = std::atol(own.c_str() + at + 7);
+    ASSERT_GT(peak, 0);
     int worked = 0;
-    for (int kilobytes = 10000; kilobytes <= 20000; kilobytes += 125) {
+    const int lowest = static_cast<int>(peak * 3 / 4), highest = static_cast<int>(peak * 3 / 2);
+    for (int kilobytes = lowest; kilobytes <= highest; kilobytes += (highest - lowest) / 64) {
         xh::LaunchOptions launch;
         launch.argv = {"/bin/sh", "-c", "ulimit -v " + std::to_string(kilobytes) + " && exec \"$0\"",
                        CALC_CALCULATOR_PATH};
