@@ -6,7 +6,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
-#include <poll.h>
 #include <sys/ipc.h>
 #include <sys/mman.h>
 #include <sys/shm.h>
@@ -212,16 +211,6 @@ void ReleaseStorage(Display *display, X11CanvasStorage *storage)
     storage->shmId = -1;
 }
 
-// Whether events wait to be read. A round trip would read them all into
-// Xlib's queue first, where a flood (keys that piled up while the program
-// was stopped) would take memory that is never given back.
-bool InputWaiting(Display *display)
-{
-    if (XEventsQueued(display, QueuedAlready) > 0) return true;
-    pollfd connection{ConnectionNumber(display), POLLIN, 0};
-    return poll(&connection, 1, 0) > 0;
-}
-
 // The largest request the server takes, in bytes (with BIG-REQUESTS where it has them).
 long long MaxRequestBytes(Display *display)
 {
@@ -389,7 +378,7 @@ bool PresentX11Canvas(X11Canvas *canvas, int x, int y, int width, int height)
     // written out the canvas is free again, and no round trip wakes the
     // program a second time for the frame.
     const size_t boxBytes = size_t{boxWidth} * size_t{boxHeight} * static_cast<size_t>(image->bits_per_pixel / 8);
-    const bool inRequest = !storage.shmAttached || boxBytes <= SMALL_BOX_BYTES || InputWaiting(canvas->display);
+    const bool inRequest = !storage.shmAttached || boxBytes <= SMALL_BOX_BYTES;
     if (!inRequest) {
         XShmSegmentInfo info = SegmentInfo(storage);
         image->obdata = reinterpret_cast<char *>(&info);

@@ -275,9 +275,15 @@ TEST_F(DesktopTest, TheWindowCarriesTheIconInFiveSizes)
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char *data = nullptr;
-    ASSERT_EQ(XGetWindowProperty(display, run.window, icon, 0, 1 << 20, False, XA_CARDINAL, &type, &format, &count,
-                                 &after, &data),
-              Success);
+    // The icon follows the first frame: it may still be on its way.
+    const double until = xh::Now() + e2e::START_TIMEOUT_S;
+    while (data == nullptr) {
+        ASSERT_EQ(XGetWindowProperty(display, run.window, icon, 0, 1 << 20, False, XA_CARDINAL, &type, &format,
+                                     &count, &after, &data),
+                  Success);
+        if (data == nullptr && xh::Now() > until) break;
+        if (data == nullptr) xh::SleepMs(5);
+    }
     ASSERT_NE(data, nullptr) << "no _NET_WM_ICON";
     const long *values = reinterpret_cast<const long *>(data);
     std::vector<int> sizes;
