@@ -49,8 +49,15 @@ void ExchangeWithSelections(CalculatorState *state)
     const char *pasted = GetPastedText();
     if (pasted != nullptr) PasteText(state, pasted);
     if (IsMouseButtonPressed(MOUSE_BUTTON_LEFT) && MouseOnResultLine(state)) CopyResult(state);
-    if (IsKeyPressed(KEY_COPY)) CopyResult(state);
-    if ((IsKeyPressed(KEY_INSERT) && ShiftDown()) || IsKeyPressed(KEY_PASTE)) RequestPaste(PASTE_CLIPBOARD);
+    // Right Control stands in for the Copy and Paste keys; Left Control is the clear key.
+    const bool rightControl = IsKeyDown(KEY_RIGHT_CONTROL);
+    if (IsKeyPressed(KEY_COPY) || (rightControl && (IsKeyPressed(KEY_C) || IsKeyPressed(KEY_INSERT)))) {
+        CopyResult(state);
+    }
+    if ((IsKeyPressed(KEY_INSERT) && ShiftDown() && !rightControl) || IsKeyPressed(KEY_PASTE) ||
+        (rightControl && IsKeyPressed(KEY_V))) {
+        RequestPaste(PASTE_CLIPBOARD);
+    }
     if (IsMouseButtonPressed(MOUSE_BUTTON_MIDDLE) && MouseOnExpressionLine(state)) {
         PlaceCaretAtMouse(state);
         RequestPaste(PASTE_PRIMARY);

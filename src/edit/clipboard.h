@@ -14,7 +14,8 @@ bool MouseOnResultLine(const CalculatorState *state);
 // Runs after the caret placement, on input nothing else acts on. A text a
 // paste brought goes in at the caret (PasteText). With a result, a left click
 // on the result line or the Copy key copies resultText to the clipboard and
-// the primary selection. Shift+Insert or the Paste key asks for the
+// the primary selection, and so do Right Control with C or Insert.
+// Shift+Insert, Right Control with V or the Paste key asks for the
 // clipboard; a middle click on the expression line places the caret as a
 // left click would and asks for the primary selection; what they ask for is
 // pasted in the frame it arrives. Then shows the pointer as a hand over a

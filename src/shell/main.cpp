@@ -3,8 +3,10 @@
  * Command-line arguments are ignored.
  */
 #include "shell/frame_loop.h"
+#include "shell/out_of_memory.h"
 
 int main()
 {
+    EndRunOnOutOfMemory();
     return RunCalculator();
 }

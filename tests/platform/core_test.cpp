@@ -32,6 +32,7 @@ protected:
         bool pressed = false;
         bool down = false;
         bool close = false;
+        bool shift = false;  // Left Shift down
     };
     Seen Frame(int rectangleWidth = 10)
     {
@@ -42,6 +43,7 @@ protected:
         seen.repeatLeft = IsKeyPressedRepeat(KEY_LEFT);
         seen.pressed = IsMouseButtonPressed(MOUSE_BUTTON_LEFT);
         seen.down = IsMouseButtonDown(MOUSE_BUTTON_LEFT);
+        seen.shift = IsKeyDown(KEY_LEFT_SHIFT);
         BeginDrawing();
         ClearBackground(Color{0, 16, 90, 255});
         DrawRectangle(10, 20, rectangleWidth, 5, Color{255, 0, 0, 255});
@@ -386,6 +388,122 @@ TEST_F(CoreTest, OnlyWhatChangedIsShown)
     EXPECT_EQ(RecordPresentCount(), 3);
     EXPECT_TRUE(RecordLastPresent().whole);
     EXPECT_EQ(RecordLastPresent().region.width, 400);
+}
+
+// The window loses the keyboard with keys and the button down: each goes up
+// as a real release would, after what came before it: Shift and A pressed
+// before the focus went still make Shift+A in their frame.
+TEST_F(CoreTest, ALostFocusLetsGoOfEveryKeyAndButtonAfterWhatCameBefore)
+{
+    RecordScheduleKey(0.001, KEY_LEFT_SHIFT);
+    RecordScheduleKey(0.001, KEY_A);
+    RecordScheduleMouseButton(0.001, MOUSE_BUTTON_LEFT, true);
+    RecordScheduleFocusLost(0.001);
+    Frame();
+    const Seen pressed = Frame();
+    EXPECT_EQ(pressed.keys, (std::vector<int>{KEY_LEFT_SHIFT, KEY_A}));
+    EXPECT_TRUE(pressed.pressed);
+    EXPECT_TRUE(pressed.shift);
+    const Seen released = Frame();
+    EXPECT_DOUBLE_EQ(LastFrameStart(), 0.001);
+    EXPECT_FALSE(released.down);
+    EXPECT_FALSE(released.shift);
+    EXPECT_FALSE(IsKeyDown(KEY_LEFT_SHIFT));
+    EXPECT_FALSE(IsKeyDown(KEY_A));
+    // Nothing is down any more: a second loss changes nothing, and a new
+    // press after it counts as ever.
+    RecordScheduleFocusLost(0.05);
+    RecordScheduleKey(0.06, KEY_ENTER);
+    Seen after;
+    while (LastFrameStart() < 0.06) after = Frame();
+    EXPECT_EQ(after.keys, std::vector<int>{KEY_ENTER});
+    EXPECT_TRUE(IsKeyDown(KEY_ENTER));
+    EXPECT_FALSE(after.pressed);
+}
+
+// An app frame that pastes as the calculator does: Insert asks, and a text
+// that came is handled after the frame's characters and keys. An owner that
+// answers at once (our own selection) gives the text while it is asked.
+std::string PastingFrame(const char *answerAtOnce = nullptr)
+{
+    std::string seen;
+    for (int c = GetCharPressed(); c != 0; c = GetCharPressed()) seen += static_cast<char>(c);
+    for (int k = GetKeyPressed(); k != 0; k = GetKeyPressed()) seen += Tag("", k);
+    if (const char *pasted = GetPastedText()) seen += std::string("[") + pasted + "]";
+    if (IsKeyPressed(KEY_INSERT)) {
+        RequestPaste(PASTE_CLIPBOARD);
+        if (answerAtOnce != nullptr) RecordPasteArrives(answerAtOnce);
+    }
+    BeginDrawing();
+    EndDrawing();
+    return seen;
+}
+
+// "1", Insert (a paste of "2"), Enter, "3" and Enter in one wait, each key
+// press before its character as the window gives them: the paste takes its
+// place after the "1", and what came after it waits for its text, however
+// long the owner takes, and when the text comes at once.
+TEST_F(CoreTest, InputAfterAPasteWaitsForItsText)
+{
+    for (bool atOnce : {false, true}) {
+        SetUp();
+        RecordAnswerPastesLater(!atOnce);
+        ScheduleAll(0.001, {{A_KEY, KEY_ONE}, {A_CHAR, '1'}, {A_KEY, KEY_INSERT}, {A_KEY, KEY_ENTER},
+                            {A_KEY, KEY_THREE}, {A_CHAR, '3'}, {A_KEY, KEY_ENTER}});
+        PastingFrame();
+        std::vector<std::string> frames;
+        frames.push_back(PastingFrame());
+        frames.push_back(PastingFrame(atOnce ? "2" : nullptr));
+        if (!atOnce) {
+            // Frames go on without input while the owner takes its time.
+            for (int i = 0; i < 5; ++i) EXPECT_EQ(PastingFrame(), "") << "frame " << i << " of the wait";
+            RecordPasteArrives("2");
+        }
+        for (std::string seen = PastingFrame(); !seen.empty(); seen = PastingFrame()) frames.push_back(seen);
+        EXPECT_EQ(frames, (std::vector<std::string>{"<49>", "1<260>", "[2]", "<257><51>", "3<257>"}))
+            << (atOnce ? "answered at once" : "answered late");
+    }
+}
+
+// An owner that has no text lets the input behind the paste go on at once,
+// without waiting for the next frame's deadline.
+TEST_F(CoreTest, ARefusedPasteLetsTheInputAfterItGoOnAtOnce)
+{
+    RecordAnswerPastesLater(true);
+    ScheduleAll(0.001, {{A_KEY, KEY_INSERT}, {A_CHAR, '5'}});
+    PastingFrame();
+    EXPECT_EQ(PastingFrame(), "<260>");
+    EXPECT_EQ(PastingFrame(), "");
+    const double before = LastFrameStart();
+    RecordPasteRefused();
+    EXPECT_EQ(PastingFrame(), "");  // this frame was under way
+    EXPECT_EQ(PastingFrame(), "5");
+    EXPECT_LT(LastFrameStart(), before + 2 * FRAME + 1e-9);
+}
+
+// Escape or the close button while a paste's owner keeps the input behind
+// it waiting: the window closes in the next frame all the same.
+TEST_F(CoreTest, ClosingWaitsForNoPaste)
+{
+    for (const bool button : {false, true}) {
+        SetUp();
+        RecordAnswerPastesLater(true);
+        ScheduleAll(0.001, {{A_KEY, KEY_INSERT}, {A_CHAR, '5'}});
+        if (button) {
+            RecordScheduleClose(0.1);
+        } else {
+            RecordScheduleKey(0.1, KEY_ESCAPE);
+        }
+        PastingFrame();
+        EXPECT_EQ(PastingFrame(), "<260>");
+        bool closed = false;
+        while (!closed && LastFrameStart() < 0.2) {
+            closed = WindowShouldClose();
+            PastingFrame();
+        }
+        EXPECT_TRUE(closed) << (button ? "the close button" : "Escape");
+        EXPECT_LT(LastFrameStart(), 0.1 + 2 * FRAME) << (button ? "the close button" : "Escape");
+    }
 }
 
 }  // namespace

@@ -54,4 +54,30 @@ INSTANTIATE_TEST_SUITE_P(Rows, FitTest, ::testing::Values(
     FitCase{192.0, {0, 0}, {1000, 1600}},        // room unknown
     FitCase{1e300, {1920, 1080}, {675, 1080}}));
 
+// The window manager's frame inside the work area too: the shape stays 5:8
+// with the frame around it, as openbox's 4-pixel sides and 25-pixel title
+// below a panel ask.
+TEST(FitInFrame, TheFrameTakesItsShareOfTheRoom)
+{
+    const struct {
+        const char *what;
+        WindowSize room;
+        FrameExtents frame;
+        WindowSize expected;
+    } cases[] = {
+        {"a title bar and borders below a panel", {1280, 775}, {4, 4, 25, 4}, {466, 746}},
+        {"no frame", {1280, 775}, {0, 0, 0, 0}, {484, 775}},
+        {"a frame with room to spare", {1920, 1080}, {4, 4, 25, 4}, {500, 800}},
+        {"a wide frame in a narrow room", {400, 2000}, {50, 50, 0, 0}, {300, 480}},
+        {"room unknown", {0, 0}, {4, 4, 25, 4}, {500, 800}},
+        {"a frame as large as the room is no frame", {300, 300}, {150, 150, 0, 0}, {187, 300}},
+        {"a frame of negative sides is no frame", {1280, 775}, {-10, 0, -30, 0}, {484, 775}},
+    };
+    for (const auto &c : cases) {
+        const WindowSize size = FitStartSize(ASKED, 96.0, RoomInsideFrame(c.room, c.frame), SMALLEST);
+        EXPECT_EQ(size.width, c.expected.width) << c.what;
+        EXPECT_EQ(size.height, c.expected.height) << c.what;
+    }
+}
+
 }  // namespace

@@ -28,9 +28,10 @@ TEST(X11Keys, SymbolsGiveRaylibCodes)
         {XK_0, XK_parenright, 48}, {XK_9, XK_parenleft, 57}, {XK_minus, XK_underscore, 45},
         {XK_equal, XK_plus, 61},  {XK_slash, XK_question, 47}, {XK_grave, XK_asciitilde, 96},
         {XK_Home, 0, 268},        {XK_Page_Down, 0, 267},   {XK_Insert, 0, 260},       {XK_Menu, 0, 348},
-        // The keypad: its Enter is not Enter, and its digits are digits with Num Lock off too.
-        {XK_KP_Enter, 0, 335},    {XK_KP_End, XK_KP_1, 321}, {XK_KP_1, XK_KP_End, 321}, {XK_KP_Insert, XK_KP_0, 320},
-        {XK_KP_Delete, XK_KP_Decimal, 330}, {XK_KP_Add, 0, 334}, {XK_KP_Divide, 0, 331},
+        // The keypad: its Enter is Enter, and its digits are digits with Num Lock off too.
+        {XK_KP_Enter, 0, 257},    {XK_KP_End, XK_KP_1, 321}, {XK_KP_1, XK_KP_End, 321}, {XK_KP_Insert, XK_KP_0, 320},
+        {XK_KP_Delete, XK_KP_Decimal, 330}, {XK_KP_Delete, XK_KP_Separator, 330}, {XK_KP_Add, 0, 334},
+        {XK_KP_Divide, 0, 331},
         // Our layer's own codes for the Copy and Paste keys, which raylib lacks.
         {XF86XK_Copy, 0, 400},    {XF86XK_Paste, 0, 401},
         // Keys raylib has no code for.
@@ -39,6 +40,23 @@ TEST(X11Keys, SymbolsGiveRaylibCodes)
     };
     for (const Case &c : cases) {
         EXPECT_EQ(RaylibKeyFromKeysym(c.keysym, c.numLockLevel), c.key) << "keysym 0x" << std::hex << c.keysym;
+    }
+}
+
+// The keypad's decimal key types "." with Num Lock on, whether the layout
+// prints "." (KP_Decimal) or "," (KP_Separator) on it; with Num Lock off
+// (KP_Delete) and on every other key the key's own text stands.
+TEST(X11Keys, OnlyTheKeypadDecimalKeyTypesAPointOfItsOwn)
+{
+    const struct {
+        unsigned long keysym;
+        unsigned int typed;
+    } cases[] = {
+        {XK_KP_Decimal, '.'}, {XK_KP_Separator, '.'}, {XK_KP_Delete, 0}, {XK_comma, 0},
+        {XK_period, 0},       {XK_KP_1, 0},           {XK_KP_Enter, 0},  {0, 0},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(KeypadTypedCharacter(c.keysym), c.typed) << "keysym 0x" << std::hex << c.keysym;
     }
 }
 

@@ -66,6 +66,9 @@ void CoreMouseButtonEvent(int button, bool down);
 void CoreMouseMoveEvent(float x, float y);
 void CoreWindowSizeEvent(int width, int height);
 void CoreCloseEvent();
+// The window lost the keyboard: every key and button still down goes up,
+// in order after the events before.
+void CoreFocusLost();
 // What is on the screen was lost (an expose): the next frame is shown whole.
 void CoreRepaintEvent();
 
@@ -84,6 +87,12 @@ void CoreWindowLostEvent();
 
 // Ends the frame wait without an input event: the next frame starts at once.
 void CoreWakeFrame();
+
+// True while the events waiting for the frames to come are enough: a
+// backend reads no more from its display until the frames took some, so a
+// flood (keys that piled up while the program was stopped) is read in
+// bounded batches. Never while input waits for a paste's answer.
+bool CoreBacklogFull();
 
 // True once an event has asked to wake since the frame wait began, or has
 // ended a long wait early: PlatformWaitEvents returns.

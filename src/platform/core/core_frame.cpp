@@ -69,6 +69,7 @@ void WaitForNextFrame(bool carried)
     input.changed = false;
     input.longWait = hinted;
     bool waits = PlatformWaitEvents(input.wake ? 0.0 : until - now);
+    ReleaseInputHeldForPaste();
     while (waits && !input.wake && (now = PlatformTime()) < until) {
         if (input.longWait && input.changed) {
             input.longWait = false;
@@ -76,6 +77,8 @@ void WaitForNextFrame(bool carried)
             continue;
         }
         waits = PlatformWaitEvents(until - now);
+        // A paste refused or given up lets the input behind it go on at once.
+        ReleaseInputHeldForPaste();
     }
     input.longWait = false;
     if (input.wake) {

@@ -17,6 +17,11 @@
  * the batch that holds its press to the one that holds its release; a
  * release comes after everything else in a batch, so a modifier held for a
  * press is down in that press's frame.
+ *
+ * A paste the app asks for takes its place where it was asked: a key that
+ * may ask for one (Insert, the Paste key, V) ends its batch, and nothing
+ * after it joins a batch until the text has had its frame or the owner
+ * gave none, so what came later is applied after the pasted text.
  */
 #include "core.h"
 #include "core_state.h"
@@ -26,8 +31,12 @@
 
 namespace {
 
-// A backlog this long that is more than half spent is moved up.
+// A backlog this long that is more than half spent is moved up; one spent
+// whole gives back room beyond this, as after a flood.
 constexpr size_t BACKLOG_COMPACT_AT = 4096;
+// Waiting events enough for the frames to come: a backend leaves the rest
+// with the display until the frames have taken some.
+constexpr size_t CORE_BACKLOG_ENOUGH = 2048;
 
 bool ValidKey(int key)
 {
@@ -91,17 +100,35 @@ void Take(CoreInput *input, const CoreEvent &event)
     if (batch.order < event.kind + 1) batch.order = event.kind + 1;
 }
 
+bool MayAskForPaste(const CoreEvent &event)
+{
+    return event.kind == CORE_EVENT_KEY && (event.code == KEY_INSERT || event.code == KEY_PASTE || event.code == KEY_V);
+}
+
 // Takes waiting events into the batch until one does not fit.
 void FillBatch(CoreInput *input)
 {
-    while (!input->batchClosed && input->batchEnd < input->backlog.size()) {
+    while (!input->batchClosed && !input->heldForPaste && input->batchEnd < input->backlog.size()) {
         const CoreEvent &event = input->backlog[input->batchEnd];
         if (!Merges(*input, event) && !Reorders(input->batch, event)) {
             Take(input, event);
+            if (MayAskForPaste(event)) input->batchClosed = true;
         } else {
             input->batchClosed = true;
         }
     }
+}
+
+bool AsksToClose(const CoreEvent &event)
+{
+    return event.kind == CORE_EVENT_CLOSE || (event.kind == CORE_EVENT_KEY && event.code == KEY_ESCAPE);
+}
+
+void NoteArrivedDown(CoreInput *input, const CoreEvent &event)
+{
+    if (event.kind == CORE_EVENT_KEY) input->keyArrivedDown[event.code] = true;
+    if (event.kind == CORE_EVENT_KEY_RELEASE) input->keyArrivedDown[event.code] = false;
+    if (event.kind == CORE_EVENT_BUTTON) input->buttonArrivedDown[event.code] = event.down;
 }
 
 // Input events wake the frame wait; they join the running batch when nothing
@@ -110,6 +137,7 @@ void FillBatch(CoreInput *input)
 void Arrive(const CoreEvent &event)
 {
     CoreInput &input = core.input;
+    NoteArrivedDown(&input, event);
     if (input.joinRunningFrame) {
         // What would merge goes first to the frame after.
         input.backlog.insert(input.backlog.begin() + static_cast<std::ptrdiff_t>(input.batchEnd), event);
@@ -122,7 +150,9 @@ void Arrive(const CoreEvent &event)
         input.backlog.push_back(event);
         FillBatch(&input);
     }
-    input.wake = true;
+    // Held back behind a paste, it waits for the text's frame; closing waits for no paste.
+    if (input.heldForPaste && !input.joinRunningFrame && AsksToClose(event)) input.closeRequested = true;
+    if (input.joinRunningFrame || !input.heldForPaste || input.closeRequested) input.wake = true;
 }
 
 void DropSpentEvents(CoreInput *input)
@@ -130,6 +160,7 @@ void DropSpentEvents(CoreInput *input)
     std::vector<CoreEvent> &backlog = input->backlog;
     if (input->head == backlog.size()) {
         backlog.clear();
+        if (backlog.capacity() > BACKLOG_COMPACT_AT) backlog.shrink_to_fit();
         input->head = 0;
     } else if (input->head >= BACKLOG_COMPACT_AT && input->head * 2 >= backlog.size()) {
         backlog.erase(backlog.begin(), backlog.begin() + static_cast<std::ptrdiff_t>(input->head));
@@ -182,6 +213,19 @@ void CoreCloseEvent()
     Arrive(CoreEvent{CORE_EVENT_CLOSE, 0, false});
 }
 
+// Keys and buttons go up while another window has the keyboard, unseen:
+// each one still down is let go of here, after what came before.
+void CoreFocusLost()
+{
+    CoreInput &input = core.input;
+    for (int key = 0; key < CORE_KEY_COUNT; ++key) {
+        if (input.keyArrivedDown[key]) Arrive(CoreEvent{CORE_EVENT_KEY_RELEASE, key, false});
+    }
+    for (int button = 0; button < CORE_MOUSE_BUTTON_COUNT; ++button) {
+        if (input.buttonArrivedDown[button]) Arrive(CoreEvent{CORE_EVENT_BUTTON, button, false});
+    }
+}
+
 void CoreMouseMoveEvent(float x, float y)
 {
     core.input.mouse = Vector2{x, y};
@@ -198,10 +242,30 @@ void CoreWakeFrame()
     core.input.wake = true;
 }
 
-bool CoreWakeRequested()
+// Input held back behind a paste takes no frames: the paste's answer may be
+// behind it, so it is read on.
+bool CoreBacklogFull()
 {
     const CoreInput &input = core.input;
+    return !input.heldForPaste && input.backlog.size() - input.head >= CORE_BACKLOG_ENOUGH;
+}
+
+bool CoreWakeRequested()
+{
+    ReleaseInputHeldForPaste();
+    const CoreInput &input = core.input;
     return input.wake || (input.longWait && input.changed);
+}
+
+bool ReleaseInputHeldForPaste()
+{
+    CoreInput &input = core.input;
+    if (!input.heldForPaste || PasteHoldsInput()) return false;
+    input.heldForPaste = false;
+    FillBatch(&input);
+    if (input.batchEnd == input.head) return false;
+    input.wake = true;
+    return true;
 }
 
 bool EndFrameInput()
@@ -216,6 +280,8 @@ bool EndFrameInput()
     std::memset(input.buttonPressed, 0, sizeof input.buttonPressed);
     std::memset(input.repeated, 0, sizeof input.repeated);
     input.closeRequested = false;
+    PasteFrameEnds();
+    input.heldForPaste = PasteHoldsInput();
     FillBatch(&input);
     return input.batchEnd > input.head;
 }

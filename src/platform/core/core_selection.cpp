@@ -13,8 +13,12 @@ namespace {
 
 struct PasteInbox {
     std::string text;
-    bool waiting;  // arrived and not yet taken
+    bool waiting;      // arrived and not yet taken
+    int framesWaited;  // frames that ended while it waited
 };
+
+// A text the app does not take holds input back no longer than this.
+constexpr int PASTE_HOLD_FRAMES = 2;
 
 PasteInbox inbox;
 int shownShape = MOUSE_CURSOR_DEFAULT;
@@ -31,7 +35,18 @@ void CorePasteEvent(const char *text, int length)
         if (c == '\0') c = '\x7f';
     }
     inbox.waiting = true;
+    inbox.framesWaited = 0;
     core.input.wake = true;
+}
+
+bool PasteHoldsInput()
+{
+    return PlatformPasteInFlight() || (inbox.waiting && inbox.framesWaited < PASTE_HOLD_FRAMES);
+}
+
+void PasteFrameEnds()
+{
+    if (inbox.waiting) inbox.framesWaited += 1;
 }
 
 void CoreSelectionReset()

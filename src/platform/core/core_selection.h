@@ -14,6 +14,10 @@
 void PlatformOwnSelections(const char *text);
 // Asks the selection's owner for its text (PASTE_CLIPBOARD or PASTE_PRIMARY).
 void PlatformRequestSelection(int selection);
+// Whether a selection asked for is still on its way: neither its text nor
+// the owner's refusal has come, and it has not been given up. Input after
+// the request waits for it.
+bool PlatformPasteInFlight();
 // Shows the pointer in the shape (a MouseCursor value) over the window.
 void PlatformSetPointerShape(int shape);
 

@@ -63,6 +63,10 @@ struct CoreInput {
     bool keyDown[CORE_KEY_COUNT];   // as of the batch's end
     bool buttonPressed[CORE_MOUSE_BUTTON_COUNT];
     bool buttonDown[CORE_MOUSE_BUTTON_COUNT];
+    // As of the backlog's end: what a lost focus must let go of.
+    bool keyArrivedDown[CORE_KEY_COUNT];
+    bool buttonArrivedDown[CORE_MOUSE_BUTTON_COUNT];
+    bool heldForPaste;  // no event joins a batch until the paste asked for has had its frame
     Vector2 mouse;
     bool closeRequested;
     bool wake;        // the frame wait ends at once
@@ -101,6 +105,16 @@ inline void Trace(ApiCallKind kind, int x = 0, int y = 0, int width = 0, int hei
 {
     if (coreTraceHook != nullptr) coreTraceHook(ApiCall{kind, x, y, width, height, text, color});
 }
+
+// Whether a paste asked for still holds back the input that came after it:
+// its owner has not answered, or its text has not yet had a frame
+// (core_selection.cpp). PasteFrameEnds counts the frames a text waits.
+bool PasteHoldsInput();
+void PasteFrameEnds();
+
+// Lets the waiting input go on once a paste no longer holds it back; true
+// when the next frame then has input.
+bool ReleaseInputHeldForPaste();
 
 // Ends the running frame's input (its batch, presses and the close request
 // are spent) and takes the next frame's batch from what is waiting. True when

@@ -38,3 +38,12 @@ WindowSize FitStartSize(WindowSize asked, double dpi, WindowSize room, WindowSiz
     if (size.height < smallest.height) size.height = smallest.height;
     return size;
 }
+
+WindowSize RoomInsideFrame(WindowSize room, FrameExtents frame)
+{
+    if (room.width <= 0 || room.height <= 0) return room;
+    const int64_t width = int64_t{room.width} - frame.left - frame.right;
+    const int64_t height = int64_t{room.height} - frame.top - frame.bottom;
+    if (width <= 0 || height <= 0 || width > room.width || height > room.height) return room;
+    return WindowSize{static_cast<int>(width), static_cast<int>(height)};
+}

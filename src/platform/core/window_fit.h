@@ -16,4 +16,14 @@ struct WindowSize {
 // is truncated to whole pixels.
 WindowSize FitStartSize(WindowSize asked, double dpi, WindowSize room, WindowSize smallest);
 
+// The frame a window manager puts around a window, in pixels on each side.
+struct FrameExtents {
+    int left, right, top, bottom;
+};
+
+// The room a window has inside a work area once its frame is there too; an
+// unknown room (no width or height) stays unknown, and the frame never takes
+// the whole room.
+WindowSize RoomInsideFrame(WindowSize room, FrameExtents frame);
+
 #endif

@@ -73,6 +73,7 @@ enum ScheduledKind {
     SCHEDULED_CLOSE,
     SCHEDULED_PROBLEM,
     SCHEDULED_LOST,
+    SCHEDULED_FOCUS_LOST,
 };
 
 struct ScheduledEvent {
@@ -212,6 +213,7 @@ void Deliver(const ScheduledEvent &event)
     case SCHEDULED_CLOSE: CoreCloseEvent(); break;
     case SCHEDULED_PROBLEM: CoreWindowProblem(event.text.c_str()); break;
     case SCHEDULED_LOST: CoreWindowLostEvent(); break;
+    case SCHEDULED_FOCUS_LOST: CoreFocusLost(); break;
     }
 }
 
@@ -452,6 +454,11 @@ void RecordScheduleWindowProblem(double at, const char *text)
 void RecordScheduleWindowLost(double at)
 {
     Schedule(ScheduledEvent{at, SCHEDULED_LOST, 0, false, 0.0f, 0.0f, 0, {}});
+}
+
+void RecordScheduleFocusLost(double at)
+{
+    Schedule(ScheduledEvent{at, SCHEDULED_FOCUS_LOST, 0, false, 0.0f, 0.0f, 0, {}});
 }
 
 const std::vector<double> &RecordFrameStartTimes()

@@ -115,6 +115,11 @@ int RecordWaitCount();
 // every text copied, every selection asked for (PASTE_CLIPBOARD,
 // PASTE_PRIMARY) and every change of the pointer's shape, in order.
 void RecordPasteArrives(const std::string &text);
+// From now on a paste request stays in flight, holding back the input after
+// it, until RecordPasteArrives or RecordPasteRefused (the owner had no text).
+void RecordAnswerPastesLater(bool later);
+void RecordPasteRefused();
+void RecordScheduleFocusLost(double at);          // another window takes the keyboard
 const std::vector<std::string> &RecordCopiedTexts();
 const std::vector<int> &RecordPasteRequests();
 const std::vector<int> &RecordPointerShapes();

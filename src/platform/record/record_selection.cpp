@@ -13,6 +13,8 @@ struct RecordedSelections {
     std::vector<std::string> copies;
     std::vector<int> requests;
     std::vector<int> shapes;
+    bool answerLater;  // a request stays in flight until a test answers it
+    bool inFlight;
 };
 
 RecordedSelections &Recorded()
@@ -31,6 +33,22 @@ void PlatformOwnSelections(const char *text)
 void PlatformRequestSelection(int selection)
 {
     Recorded().requests.push_back(selection);
+    if (Recorded().answerLater) Recorded().inFlight = true;
+}
+
+bool PlatformPasteInFlight()
+{
+    return Recorded().inFlight;
+}
+
+void RecordAnswerPastesLater(bool later)
+{
+    Recorded().answerLater = later;
+}
+
+void RecordPasteRefused()
+{
+    Recorded().inFlight = false;
 }
 
 void PlatformSetPointerShape(int shape)
@@ -46,6 +64,7 @@ void RecordSelectionReset()
 
 void RecordPasteArrives(const std::string &text)
 {
+    Recorded().inFlight = false;
     CorePasteEvent(text.data(), static_cast<int>(text.size()));
 }
 

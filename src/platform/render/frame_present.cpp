@@ -65,6 +65,9 @@ FrameDrawn DrawFrameForPresent(FramePresenter *presenter, const DrawList &frame,
             presenter->refused = true;
             if (result.newlyRefused) TellRefusedSize(frame.viewWidth, frame.viewHeight);
         }
+    } else {
+        // Back at the size the storage has: a later size that does not fit is told again.
+        presenter->refused = false;
     }
     if (canvas.pixels == nullptr) return result;
     result.resized = result.resized || presenter->fresh;

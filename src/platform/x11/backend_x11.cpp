@@ -21,7 +21,10 @@
 #include "x11_canvas.h"
 #include "x11_clipboard_manager.h"
 #include "x11_error_trap.h"
+#include "x11_event_memory.h"
+#include "x11_focus.h"
 #include "x11_keys.h"
+#include "x11_out_of_memory.h"
 #include "x11_pointer_shape.h"
 #include "x11_selection.h"
 #include "wait_sources.h"
@@ -53,7 +56,11 @@ constexpr double FRAME_SECONDS = 1.0 / 60.0;
 
 // Without pointer motion, which the pointer's own connection takes once it is open.
 constexpr long EVENT_MASK = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | EnterWindowMask |
-                            ExposureMask | StructureNotifyMask | FocusChangeMask;
+                            ExposureMask | StructureNotifyMask | FocusChangeMask | PropertyChangeMask;
+// How long a window manager that answers frame requests is waited for.
+constexpr double FRAME_ANSWER_SECONDS = 0.25;
+// The start size never goes below the smallest window the calculator allows.
+constexpr WindowSize SMALLEST_START{100, 160};
 
 struct X11Backend {
     Display *display;
@@ -72,6 +79,11 @@ struct X11Backend {
     X11TextInput text;
     bool textInputTried;      // the input method has been asked for
     bool focused;             // the window has the keyboard, as FocusIn and FocusOut say
+    bool flooded;             // Xlib's queue has held a flood since its memory was last given back
+    WindowSize asked;         // the start size asked for, and the one the window opened at
+    WindowSize opened;
+    Atom frameExtents;        // _NET_FRAME_EXTENTS
+    bool frameFitted;         // the start size has taken the window manager's frame into account
     X11PointerWatch pointer;
     pollfd wait[WAIT_SLOTS];
     int waitCount;
@@ -183,12 +195,15 @@ void OpenTextInputOnce()
     SetX11TextInputFocus(&backend.text, true);
 }
 
-// Keys may go up while another window has the focus: none counts as held.
-void OnFocus(bool focused)
+// Keys may go up while another window has the focus: none counts as held,
+// and the core lets go of them. A grab's focus events change nothing.
+void OnFocus(const XFocusChangeEvent &event, bool focused)
 {
+    if (!X11FocusReallyChanges(event.mode, event.detail)) return;
     backend.focused = focused;
     for (bool &down : backend.keyDown) down = false;
     SetX11TextInputFocus(&backend.text, focused);
+    if (!focused) CoreFocusLost();
 }
 
 void OnConfigure(const XConfigureEvent &event)
@@ -197,6 +212,27 @@ void OnConfigure(const XConfigureEvent &event)
     backend.width = event.width;
     backend.height = event.height;
     CoreWindowSizeEvent(event.width, event.height);
+}
+
+// The start size as the window manager's frame leaves room for it: once,
+// while the window is still as it opened, and only ever smaller.
+void FitStartInFrame(const FrameExtents &frame)
+{
+    backend.frameFitted = true;
+    if (backend.width != backend.opened.width || backend.height != backend.opened.height) return;
+    const WindowSize fitted = X11StartSize(backend.display, backend.asked, SMALLEST_START, frame);
+    if (fitted.width >= backend.width && fitted.height >= backend.height) return;
+    XResizeWindow(backend.display, backend.window, static_cast<unsigned>(fitted.width),
+                  static_cast<unsigned>(fitted.height));
+    backend.opened = fitted;
+}
+
+// A manager that did not answer before the mapping gives the frame now.
+void OnProperty(const XPropertyEvent &event)
+{
+    if (backend.frameFitted || event.atom != backend.frameExtents || event.state != PropertyNewValue) return;
+    FrameExtents frame{};
+    if (ReadX11FrameExtents(backend.display, backend.window, backend.frameExtents, &frame)) FitStartInFrame(frame);
 }
 
 void OnClientMessage(XClientMessageEvent *event)
@@ -235,13 +271,14 @@ void HandleEvent(XEvent *event)
     case EnterNotify:
         CoreMouseMoveEvent(static_cast<float>(event->xcrossing.x), static_cast<float>(event->xcrossing.y));
         break;
-    case FocusIn: OnFocus(true); break;
-    case FocusOut: OnFocus(false); break;
+    case FocusIn: OnFocus(event->xfocus, true); break;
+    case FocusOut: OnFocus(event->xfocus, false); break;
     case Expose:
         if (event->xexpose.count == 0) CoreRepaintEvent();
         break;
     case ConfigureNotify: OnConfigure(event->xconfigure); break;
     case ClientMessage: OnClientMessage(&event->xclient); break;
+    case PropertyNotify: OnProperty(event->xproperty); break;
     case MappingNotify:
         if (event->xmapping.request != MappingPointer) XRefreshKeyboardMapping(&event->xmapping);
         break;
@@ -249,15 +286,23 @@ void HandleEvent(XEvent *event)
     }
 }
 
-// Every event Xlib has already read, without a system call; true when any came.
+// The events Xlib has already read, without a system call, as many as the
+// core has room for; true when any came.
 bool TakeQueuedEvents()
 {
     bool any = false;
-    while (XEventsQueued(backend.display, QueuedAlready) > 0) {
+    int queued = XEventsQueued(backend.display, QueuedAlready);
+    if (queued > X11_FLOOD_EVENTS) backend.flooded = true;
+    while (!CoreBacklogFull() && queued > 0) {
         XEvent event;
         XNextEvent(backend.display, &event);
         HandleEvent(&event);
         any = true;
+        queued = XEventsQueued(backend.display, QueuedAlready);
+    }
+    if (backend.flooded && queued == 0) {
+        backend.flooded = false;
+        GiveBackX11EventMemory(backend.display);
     }
     return any;
 }
@@ -336,10 +381,12 @@ void AfterFirstFrame()
 bool PlatformOpenWindow(int width, int height, const char *title, unsigned int configFlags)
 {
     backend = X11Backend{};
+    RouteX11OutOfMemory();
     Display *display = XOpenDisplay(nullptr);
     if (display == nullptr) return false;
     backend.display = display;
     InstallX11ErrorHandlers(display, X11ErrorReports{CoreWindowProblem, CoreWindowLostEvent});
+    RouteX11OutOfMemory();  // ahead of the loss handler, which it passes other causes on to
     Bool supported = False;
     XkbSetDetectableAutoRepeat(display, True, &supported);
     backend.detectableRepeat = supported == True;
@@ -348,13 +395,24 @@ bool PlatformOpenWindow(int width, int height, const char *title, unsigned int c
     if (!FindX11CanvasVisual(display, DefaultScreen(display), &visual, &depth)) return Fail(X11NoUsableVisualText());
     if (!InternX11Atoms(display, &backend.atoms)) return Fail(nullptr);
     // The size asked for, as the screen's scale and room allow.
-    const WindowSize start = X11StartSize(display, WindowSize{width, height}, WindowSize{100, 160});
+    backend.asked = WindowSize{width, height};
+    const WindowSize start = X11StartSize(display, backend.asked, SMALLEST_START, FrameExtents{});
     backend.width = start.width < 1 ? 1 : start.width;
     backend.height = start.height < 1 ? 1 : start.height;
     backend.resizable = (configFlags & FLAG_WINDOW_RESIZABLE) != 0;
     backend.window = CreateWindow(display, static_cast<Visual *>(visual), depth, backend.width, backend.height);
     if (backend.window == 0) return Fail(nullptr);
     SetX11WindowIdentity(display, backend.window, backend.atoms, title);
+    // The window manager's frame shares the work area: asked for before the
+    // mapping where the manager answers, else read when it comes.
+    backend.opened = WindowSize{backend.width, backend.height};
+    backend.frameExtents = X11FrameExtentsAtom(display);
+    FrameExtents frame{};
+    if (RequestX11FrameExtents(display, backend.window, backend.frameExtents, FRAME_ANSWER_SECONDS, &frame)) {
+        FitStartInFrame(frame);
+        backend.width = backend.opened.width;
+        backend.height = backend.opened.height;
+    }
     X11SelectionAttach(display, backend.window);
     X11PointerShapeAttach(display, backend.window);
     SetX11SizeHints(display, backend.window, 0, 0, backend.resizable, backend.width, backend.height);
@@ -445,7 +503,8 @@ bool PlatformWaitEvents(double seconds)
     for (int i = 0; i < backend.waitCount; ++i) backend.wait[i].revents = 0;
     const int ready = ppoll(backend.wait, static_cast<nfds_t>(backend.waitCount), &timeout, nullptr);
     if (ready > 0 && backend.wait[WAIT_X_CONNECTION].revents != 0) {
-        XEventsQueued(backend.display, QueuedAfterReading);
+        // What Xlib holds already is read on first: the connection waits.
+        if (XEventsQueued(backend.display, QueuedAlready) == 0) XEventsQueued(backend.display, QueuedAfterReading);
         if (TakeQueuedEvents()) XFlush(backend.display);
     }
     if (ready > 0 && backend.wait[WAIT_POINTER].revents != 0) PlatformFrameStarts();

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -202,6 +203,14 @@ void ReleaseStorage(Display *display, X11CanvasStorage *storage)
     storage->shmId = -1;
 }
 
+// The largest request the server takes, in bytes (with BIG-REQUESTS where it has them).
+long long MaxRequestBytes(Display *display)
+{
+    long units = XExtendedMaxRequestSize(display);
+    if (units == 0) units = XMaxRequestSize(display);
+    return 4LL * units;
+}
+
 // Storage for a canvas of this size, or false and none.
 bool AllocateStorage(X11Canvas *canvas, int width, int height, X11CanvasStorage *storage)
 {
@@ -211,6 +220,11 @@ bool AllocateStorage(X11Canvas *canvas, int width, int height, X11CanvasStorage 
                                   static_cast<unsigned>(canvas->converter.layout.depth), ZPixmap, 0, nullptr,
                                   static_cast<unsigned>(width), static_cast<unsigned>(height), canvas->scanlinePad, 0);
     if (storage->image == nullptr) return false;
+    if (!X11CanvasImageFits(storage->image->bytes_per_line, height, MaxRequestBytes(canvas->display))) {
+        XDestroyImage(storage->image);
+        storage->image = nullptr;
+        return false;
+    }
     const size_t bytes = static_cast<size_t>(storage->image->bytes_per_line) * static_cast<size_t>(height);
     const bool shared = canvas->shmOffered && bytes <= SHARED_MAX_BYTES && AttachSegment(canvas, storage, bytes);
     if (!shared) {
@@ -231,6 +245,15 @@ bool AllocateStorage(X11Canvas *canvas, int width, int height, X11CanvasStorage 
 }
 
 }  // namespace
+
+bool X11CanvasImageFits(long long bytesPerLine, int height, long long maxRequestBytes)
+{
+    // A PutImage request's own fields before its pixels.
+    constexpr long long PUT_IMAGE_HEADER = 24;
+    if (bytesPerLine <= 0 || height <= 0) return false;
+    if (bytesPerLine * height > INT32_MAX) return false;
+    return bytesPerLine + PUT_IMAGE_HEADER <= maxRequestBytes;
+}
 
 const char *X11NoUsableVisualText()
 {

@@ -68,10 +68,17 @@ const char *X11NoUsableVisualText();
 // *failure, when the visual is not TrueColor of depth 15, 16, 24, 30 or 32.
 bool OpenX11Canvas(X11Canvas *canvas, _XDisplay *display, unsigned long window, const char **failure);
 
+// Whether an image of rows of bytesPerLine and of this height can be a
+// canvas: 2 GiB at most (Xlib counts an image's bytes in an int), and each
+// row small enough for one PutImage request of the server's largest
+// (maxRequestBytes).
+bool X11CanvasImageFits(long long bytesPerLine, int height, long long maxRequestBytes);
+
 // New pixel storage for a window of this size; its pixels start as zeros.
 // The storage before is kept aside until the next present or
 // ReleaseRetiredX11Storage, so it goes once the new size's first frame is on
-// its way. False when the memory cannot be had: then the storage before stays
+// its way. False when the memory cannot be had, or the size is past what
+// X11CanvasImageFits allows: then the storage before stays
 // as it was, to be drawn in still.
 bool ResizeX11Canvas(X11Canvas *canvas, int width, int height);
 

@@ -82,7 +82,8 @@ constexpr KeyName KEY_NAMES[] = {
     {XK_KP_Multiply, KEY_KP_MULTIPLY},
     {XK_KP_Subtract, KEY_KP_SUBTRACT},
     {XK_KP_Add, KEY_KP_ADD},
-    {XK_KP_Enter, KEY_KP_ENTER},
+    // The numpad's Enter is Enter, as on every other program's keypad.
+    {XK_KP_Enter, KEY_ENTER},
     {XK_KP_Equal, KEY_KP_EQUAL},
 };
 
@@ -110,6 +111,11 @@ bool IsKeypadSymbol(unsigned long keysym)
 }
 
 }  // namespace
+
+unsigned int KeypadTypedCharacter(unsigned long keysym)
+{
+    return keysym == XK_KP_Decimal || keysym == XK_KP_Separator ? '.' : 0;
+}
 
 int RaylibKeyFromKeysym(unsigned long keysym, unsigned long keypadSymbol)
 {

@@ -447,6 +447,12 @@ void PlatformOwnSelections(const char *text)
     selections.ownsPrimary = XGetSelectionOwner(display, XA_PRIMARY) == selections.window;
 }
 
+// A paste is in flight until its text, or its refusal, has gone to the core.
+bool PlatformPasteInFlight()
+{
+    return selections.paste.active && !selections.paste.refused;
+}
+
 void PlatformRequestSelection(int selection)
 {
     if (selections.display == nullptr || X11ConnectionLost()) return;

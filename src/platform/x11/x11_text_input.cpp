@@ -3,6 +3,8 @@
  */
 #include "x11_text_input.h"
 
+#include "x11_keys.h"
+
 #include <X11/Xutil.h>
 
 #include <cstdint>
@@ -59,6 +61,10 @@ int TypedFromMapping(XKeyEvent *event, unsigned int *codepoints)
     char text[X11_MAX_TYPED];
     KeySym keysym = 0;
     const int length = XLookupString(event, text, sizeof text, &keysym, nullptr);
+    if (const unsigned int keypad = KeypadTypedCharacter(keysym)) {
+        codepoints[0] = keypad;
+        return 1;
+    }
     if (keysym >= 0x01000100 && keysym <= 0x0110ffff) {
         codepoints[0] = static_cast<unsigned int>(keysym - 0x01000000);
         return 1;
@@ -130,5 +136,9 @@ int X11TypedCodepoints(X11TextInput *input, XKeyEvent *event, bool filtered, uns
     Status status = 0;
     const int length = Xutf8LookupString(input->context, event, text, sizeof text - 1, &keysym, &status);
     if (status != XLookupChars && status != XLookupBoth) return 0;
+    if (const unsigned int keypad = status == XLookupBoth ? KeypadTypedCharacter(keysym) : 0) {
+        codepoints[0] = keypad;
+        return 1;
+    }
     return DecodeUtf8(text, length, codepoints, 0);
 }

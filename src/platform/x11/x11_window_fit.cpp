@@ -8,8 +8,11 @@
 #include <X11/Xatom.h>
 #include <X11/Xresource.h>
 
+#include <poll.h>
+
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 
 namespace {
 
@@ -76,7 +79,95 @@ WindowSize X11WorkArea(Display *display)
     return area;
 }
 
-WindowSize X11StartSize(Display *display, WindowSize asked, WindowSize smallest)
+WindowSize X11StartSize(Display *display, WindowSize asked, WindowSize smallest, FrameExtents frame)
 {
-    return FitStartSize(asked, X11DesktopDpi(display), X11WorkArea(display), smallest);
+    return FitStartSize(asked, X11DesktopDpi(display), RoomInsideFrame(X11WorkArea(display), frame), smallest);
+}
+
+Atom X11FrameExtentsAtom(Display *display)
+{
+    return XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+}
+
+bool ReadX11FrameExtents(Display *display, Window window, Atom frameExtents, FrameExtents *frame)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    const int status = XGetWindowProperty(display, window, frameExtents, 0, 4, False, XA_CARDINAL, &type, &format,
+                                          &count, &after, &data);
+    const bool read = status == Success && type == XA_CARDINAL && format == 32 && count == 4 && data != nullptr;
+    if (read) {
+        // Left, right, top, bottom; each a side no real frame comes near 65536 pixels on.
+        const auto *sides = reinterpret_cast<const unsigned long *>(data);
+        const auto side = [](unsigned long value) { return value > 65535 ? 0 : static_cast<int>(value); };
+        *frame = FrameExtents{side(sides[0]), side(sides[1]), side(sides[2]), side(sides[3])};
+    }
+    if (data != nullptr) XFree(data);
+    return read;
+}
+
+namespace {
+
+bool ManagerSupports(Display *display, Atom wanted)
+{
+    const Atom supported = XInternAtom(display, "_NET_SUPPORTED", True);
+    if (supported == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    const int status = XGetWindowProperty(display, DefaultRootWindow(display), supported, 0, 4096, False, XA_ATOM,
+                                          &type, &format, &count, &after, &data);
+    bool found = false;
+    if (status == Success && type == XA_ATOM && format == 32 && data != nullptr) {
+        const auto *atoms = reinterpret_cast<const unsigned long *>(data);
+        for (unsigned long i = 0; i < count && !found; ++i) found = atoms[i] == wanted;
+    }
+    if (data != nullptr) XFree(data);
+    return found;
+}
+
+double Seconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Waits for the property to change on the window; other property changes
+// of the unmapped window (its own names and hints) are passed over.
+bool AwaitProperty(Display *display, Window window, Atom property, double seconds)
+{
+    const double until = Seconds() + seconds;
+    for (;;) {
+        XEvent event;
+        while (XCheckTypedWindowEvent(display, window, PropertyNotify, &event)) {
+            if (event.xproperty.atom == property && event.xproperty.state == PropertyNewValue) return true;
+        }
+        const double left = until - Seconds();
+        if (left <= 0.0) return false;
+        pollfd connection{ConnectionNumber(display), POLLIN, 0};
+        poll(&connection, 1, static_cast<int>(left * 1000.0) + 1);
+    }
+}
+
+}  // namespace
+
+bool RequestX11FrameExtents(Display *display, Window window, Atom frameExtents, double seconds,
+                            FrameExtents *frame)
+{
+    const Atom request = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    if (!ManagerSupports(display, request)) return false;
+    XEvent message{};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = window;
+    message.xclient.message_type = request;
+    message.xclient.format = 32;
+    const Window root = DefaultRootWindow(display);
+    XSendEvent(display, root, False, SubstructureNotifyMask | SubstructureRedirectMask, &message);
+    XFlush(display);
+    return AwaitProperty(display, window, frameExtents, seconds) &&
+           ReadX11FrameExtents(display, window, frameExtents, frame);
 }

@@ -1,6 +1,7 @@
 /*
  * What the X server says about room for a new window: the desktop's scale
- * (Xft.dpi in the X resources) and its work area.
+ * (Xft.dpi in the X resources), its work area, and the frame its window
+ * manager puts around a window.
  */
 #ifndef CALC_PLATFORM_X11_WINDOW_FIT_H
 #define CALC_PLATFORM_X11_WINDOW_FIT_H
@@ -17,7 +18,23 @@ double X11DesktopDpi(Display *display);
 WindowSize X11WorkArea(Display *display);
 
 // The size a window asked at `asked` should start at on this display, never
-// below `smallest` (FitStartSize with the two above).
-WindowSize X11StartSize(Display *display, WindowSize asked, WindowSize smallest);
+// below `smallest` (FitStartSize with the two above), with the window
+// manager's frame in the work area too (all zero before it is known).
+WindowSize X11StartSize(Display *display, WindowSize asked, WindowSize smallest, FrameExtents frame);
+
+// The name of the window manager's frame property, _NET_FRAME_EXTENTS.
+Atom X11FrameExtentsAtom(Display *display);
+
+// The frame the window manager gives the window (_NET_FRAME_EXTENTS);
+// false while it has set none.
+bool ReadX11FrameExtents(Display *display, Window window, Atom frameExtents, FrameExtents *frame);
+
+// Before the window is mapped: asks a window manager that says it answers
+// (_NET_REQUEST_FRAME_EXTENTS among its _NET_SUPPORTED) for the frame it
+// will give the window, and waits up to `seconds` for the property to come.
+// The window must select PropertyChangeMask. False without an answer; the
+// frame is then read once the manager sets it on the mapped window.
+bool RequestX11FrameExtents(Display *display, Window window, Atom frameExtents, double seconds,
+                            FrameExtents *frame);
 
 #endif

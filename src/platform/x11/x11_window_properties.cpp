@@ -11,7 +11,7 @@
 
 #include <climits>
 #include <cstring>
-#include <vector>
+#include <cstdlib>
 
 namespace {
 
@@ -93,24 +93,33 @@ void SetX11SizeHints(Display *display, Window window, int minWidth, int minHeigh
     XSetWMNormalHints(display, window, &hints);
 }
 
-// Format 32 data travels as longs in Xlib, whatever their size.
+// Format 32 data travels as longs in Xlib, whatever their size. Without the
+// memory for it the window goes without its icon.
 void SetX11WindowIcon(Display *display, Window window, const X11Atoms &atoms)
 {
-    std::vector<unsigned long> values;
+    size_t count = 0;
     for (int i = 0; i < WindowIconCount(); ++i) {
         const WindowIconImage icon = WindowIconAt(i);
-        values.push_back(static_cast<unsigned long>(icon.width));
-        values.push_back(static_cast<unsigned long>(icon.height));
+        count += 2 + static_cast<size_t>(icon.width) * static_cast<size_t>(icon.height);
+    }
+    if (count == 0 || count > INT_MAX) return;
+    auto *values = static_cast<unsigned long *>(std::malloc(count * sizeof(unsigned long)));
+    if (values == nullptr) return;
+    size_t at = 0;
+    for (int i = 0; i < WindowIconCount(); ++i) {
+        const WindowIconImage icon = WindowIconAt(i);
+        values[at++] = static_cast<unsigned long>(icon.width);
+        values[at++] = static_cast<unsigned long>(icon.height);
         const long pixels = static_cast<long>(icon.width) * icon.height;
         for (long p = 0; p < pixels; ++p) {
             const uint8_t *rgba = icon.rgba + 4 * p;
-            values.push_back(static_cast<unsigned long>(rgba[3]) << 24 | static_cast<unsigned long>(rgba[0]) << 16 |
-                             static_cast<unsigned long>(rgba[1]) << 8 | rgba[2]);
+            values[at++] = static_cast<unsigned long>(rgba[3]) << 24 | static_cast<unsigned long>(rgba[0]) << 16 |
+                           static_cast<unsigned long>(rgba[1]) << 8 | rgba[2];
         }
     }
-    if (values.empty() || values.size() > INT_MAX) return;
     XChangeProperty(display, window, atoms.netWmIcon, XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char *>(values.data()), static_cast<int>(values.size()));
+                    reinterpret_cast<const unsigned char *>(values), static_cast<int>(count));
+    std::free(values);
 }
 
 bool ReadX11RootTextProperty(Display *display, const char *name, char *text, int capacity)
