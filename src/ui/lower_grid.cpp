@@ -1,13 +1,8 @@
 /*
- * Lower grid: a cell of the frame's layout, the box it is drawn as, and the
+ * Lower grid: the box a cell of the frame's layout is drawn as, and the
  * click an assistive technology asked for on it.
  */
 #include "ui/lower_grid.h"
-
-Rectangle LowerGridCell(int screenWidth, int screenHeight, int index)
-{
-    return LayOutLowerGrid(screenWidth, screenHeight).cells[index];
-}
 
 void DrawCellBox(Rectangle cell, Color fill, Color border)
 {

@@ -10,11 +10,6 @@
 #include "raylib.h"
 #include "ui/layout.h"
 
-// The cell at index 5 * row + column for a window of the given size. The
-// grid's top keeps its fraction (48.3 at height 161); the cells tile the grid
-// exactly, neighbours sharing their edges.
-Rectangle LowerGridCell(int screenWidth, int screenHeight, int index);
-
 // The box of a button or a swatch: the cell filled, then outlined in the
 // border colour, at its position and size truncated toward zero.
 void DrawCellBox(Rectangle cell, Color fill, Color border);

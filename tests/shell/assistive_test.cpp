@@ -5,7 +5,7 @@
 #include "shell/assistive_view.h"
 #include "shell/frame_loop.h"
 #include "support/recorded_frame.h"
-#include "ui/lower_grid.h"
+#include "ui/layout.h"
 
 #include <gtest/gtest.h>
 
@@ -167,7 +167,7 @@ TEST(AssistiveClick, IsPerformedWhereAMouseClickOnTheCellWouldBe)
             state.showKeypad = !click.themes;
             state.showThemes = click.themes;
             RunFrame(&state);
-            const Rectangle cell = LowerGridCell(state.screenWidth, state.screenHeight, click.cell);
+            const Rectangle cell = LayOutLowerGrid(state.screenWidth, state.screenHeight).cells[click.cell];
             if (asked == 1) {
                 ASSERT_TRUE(AskForCellClick(click.themes ? LOWER_PANEL_THEMES : LOWER_PANEL_KEYPAD, click.cell));
             } else {
