@@ -123,8 +123,7 @@ bool ExpressionCharacterBox(const A11yView &view, int offset, A11yBox *box)
     char prefix[EXPRESSION_CAPACITY + 1];
     std::memcpy(prefix, view.expression, static_cast<size_t>(offset) + 1);
     // Each character starts one letter spacing after the text before it ends.
-    const int spacing = DisplayLayoutOf(view.windowHeight, view.fontSize, view.marginX, view.marginY, view.windowWidth)
-                            .letterSpacing;
+    const int spacing = LetterSpacing(view.fontSize);
     prefix[offset] = '\0';
     const int left = MeasureText(prefix, view.fontSize) + spacing;
     prefix[offset] = view.expression[offset];

@@ -58,11 +58,6 @@ double CaretPhaseHoldsUntil(double lastEditTime, double now)
 
 namespace {
 
-int ScaledTrunc(float factor, int value)
-{
-    return static_cast<int>(factor * static_cast<float>(value));
-}
-
 // The shortest prefix at least as wide as the area keeps its length, its last
 // three characters replaced by "..."; a prefix of one or two characters
 // becomes "." or "..". The result is not measured again: the clip cuts it.

@@ -3,8 +3,6 @@
  */
 #include "ui/layout.h"
 
-namespace {
-
 int ScaledTrunc(float factor, int value)
 {
     return static_cast<int>(factor * static_cast<float>(value));
@@ -15,8 +13,6 @@ int LetterSpacing(int fontSize)
 {
     return (fontSize < 10 ? 10 : fontSize) / 10;
 }
-
-}  // namespace
 
 DisplayLayout DisplayLayoutOf(int screenHeight, int fontSize, int marginX, int marginY, int displayWidth)
 {

@@ -60,6 +60,13 @@ struct FrameLayout {
     HelpLayout help;
 };
 
+// A fractional share of a pixel count: the single-precision product,
+// truncated toward zero.
+int ScaledTrunc(float factor, int value);
+
+// What the default font puts between two characters at fontSize.
+int LetterSpacing(int fontSize);
+
 // The display's metrics DrawDisplay sets for a window, from the charWidth
 // the caret has measured, and the boxes they give.
 DisplayLayout LayOutDisplay(int screenWidth, int screenHeight, int charWidth);
