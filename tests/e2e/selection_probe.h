@@ -6,6 +6,7 @@
 #ifndef CALC_TESTS_E2E_SELECTION_PROBE_H
 #define CALC_TESTS_E2E_SELECTION_PROBE_H
 
+#include "screen_view.h"
 #include "xharness.h"
 
 #include <X11/Xatom.h>
@@ -108,6 +109,26 @@ inline Window GoneWindow(Display *display)
     XDestroyWindow(display, window);
     XSync(display, False);
     return window;
+}
+
+// 12+3 evaluated and its result clicked: the calculator owns CLIPBOARD with "15".
+inline testing::AssertionResult CopyFifteen(const xh::XServer &server, const e2e::CalculatorRun &run)
+{
+    if (!screen::ClearAll(server, run) || !xh::TypeText(server.display, "12+3")) {
+        return testing::AssertionFailure() << "cannot type";
+    }
+    xh::Image line;
+    if (!screen::EvaluateAndReadResult(server, run, &line)) return testing::AssertionFailure() << "no result";
+    if (!xh::Click(server.display, run.window, screen::WIDTH / 2, screen::RESULT_TOP + screen::LINE_HEIGHT / 2)) {
+        return testing::AssertionFailure() << xh::LastError();
+    }
+    const Atom clipboard = AtomOf(server.display, "CLIPBOARD");
+    const double until = xh::Now() + ANSWER_TIMEOUT_S;
+    while (xh::Now() < until) {
+        if (XGetSelectionOwner(server.display, clipboard) == run.window) return testing::AssertionSuccess();
+        xh::SleepMs(5);
+    }
+    return testing::AssertionFailure() << "the calculator never took CLIPBOARD";
 }
 
 }  // namespace probe

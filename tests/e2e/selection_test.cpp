@@ -431,32 +431,12 @@ TEST_F(SelectionTest, AnOwnerThatNeverAnswersCostsOnlyThatPaste)
 //----------------------------------------------------------------------------------
 constexpr double TRANSFER_TIMEOUT_S = 10;
 
-// 12+3 evaluated and its result clicked: the calculator owns CLIPBOARD with "15".
-testing::AssertionResult CopyFifteen(const xh::XServer &server, const e2e::CalculatorRun &run)
-{
-    if (!screen::ClearAll(server, run) || !xh::TypeText(server.display, "12+3")) {
-        return testing::AssertionFailure() << "cannot type";
-    }
-    xh::Image line;
-    if (!screen::EvaluateAndReadResult(server, run, &line)) return testing::AssertionFailure() << "no result";
-    if (!xh::Click(server.display, run.window, screen::WIDTH / 2, RESULT_MIDDLE_Y)) {
-        return testing::AssertionFailure() << xh::LastError();
-    }
-    const Atom clipboard = probe::AtomOf(server.display, "CLIPBOARD");
-    const double until = xh::Now() + TRANSFER_TIMEOUT_S;
-    while (xh::Now() < until) {
-        if (XGetSelectionOwner(server.display, clipboard) == run.window) return testing::AssertionSuccess();
-        xh::SleepMs(5);
-    }
-    return testing::AssertionFailure() << "the calculator never took CLIPBOARD";
-}
-
 // TIMESTAMP: when the calculator took the selection. MULTIPLE: each pair
 // served as if asked alone, and the pairs it lacks given back with None.
 TEST_F(SelectionTest, TimestampAndMultipleAreServed)
 {
     Display *display = server.display;
-    ASSERT_TRUE(CopyFifteen(server, run));
+    ASSERT_TRUE(probe::CopyFifteen(server, run));
     auto atom = [display](const char *name) { return probe::AtomOf(display, name); };
     const Window own = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
     const probe::Answer stamp = probe::Convert(display, own, atom("CLIPBOARD"), atom("TIMESTAMP"), atom("CALC_T"));
@@ -706,7 +686,7 @@ TEST_F(SelectionTest, AtExitAClipboardManagerTakesTheCopiedResult)
         while (XGetSelectionOwner(server.display, managerSelection) == None && xh::Now() < until) xh::SleepMs(5);
         ASSERT_NE(XGetSelectionOwner(server.display, managerSelection), static_cast<Window>(None));
         if (row.copy) {
-            ASSERT_TRUE(CopyFifteen(server, run));
+            ASSERT_TRUE(probe::CopyFifteen(server, run));
         } else {
             // Someone else's clipboard: nothing of the calculator's to hand over.
             ASSERT_TRUE(OfferWithXclip("clipboard", "7"));

@@ -25,7 +25,6 @@ namespace {
 using e2e::CalculatorTest;
 
 constexpr double OWNER_TIMEOUT_S = 10;
-constexpr int RESULT_MIDDLE_Y = screen::RESULT_TOP + screen::LINE_HEIGHT / 2;
 // An atom no server of a test has interned this far.
 constexpr Atom NO_SUCH_ATOM = 0x1ffffff0;
 constexpr int PRINT_GRACE_MS = 200;
@@ -40,25 +39,6 @@ protected:
         ASSERT_TRUE(screen::ParkMouse(server, run));
         clipboard = probe::AtomOf(server.display, "CLIPBOARD");
         utf8 = probe::AtomOf(server.display, "UTF8_STRING");
-    }
-
-    // 12+3 evaluated and its result clicked: the calculator owns CLIPBOARD with "15".
-    testing::AssertionResult CopyFifteen()
-    {
-        if (!screen::ClearAll(server, run) || !xh::TypeText(server.display, "12+3")) {
-            return testing::AssertionFailure() << "cannot type";
-        }
-        xh::Image line;
-        if (!screen::EvaluateAndReadResult(server, run, &line)) return testing::AssertionFailure() << "no result";
-        if (!xh::Click(server.display, run.window, screen::WIDTH / 2, RESULT_MIDDLE_Y)) {
-            return testing::AssertionFailure() << xh::LastError();
-        }
-        const double until = xh::Now() + OWNER_TIMEOUT_S;
-        while (xh::Now() < until) {
-            if (XGetSelectionOwner(server.display, clipboard) == run.window) return testing::AssertionSuccess();
-            xh::SleepMs(5);
-        }
-        return testing::AssertionFailure() << "the calculator never took CLIPBOARD";
     }
 
     // Still running, answering, and silent: every request before this one
@@ -90,7 +70,7 @@ protected:
 TEST_F(XConnectionTest, ARequestorGoneBeforeItsAnswerCostsOnlyThatAnswer)
 {
     Display *display = server.display;
-    ASSERT_TRUE(CopyFifteen());
+    ASSERT_TRUE(probe::CopyFifteen(server, run));
     const char *targets[] = {"UTF8_STRING", "STRING", "TARGETS", "TIMESTAMP", "MULTIPLE", "text/html"};
     const Atom property = probe::AtomOf(display, "CALC_TEST_ANSWER");
     const Atom pairsType = probe::AtomOf(display, "ATOM_PAIR");
@@ -146,7 +126,7 @@ TEST_F(XConnectionTest, ForgedRequestsNamingWhatIsNotThereEndOnlyThemselves)
     };
     for (bool owner : {false, true}) {
         if (owner) {
-            ASSERT_TRUE(CopyFifteen());
+            ASSERT_TRUE(probe::CopyFifteen(server, run));
         }
         for (const Case &c : cases) {
             SCOPED_TRACE(std::string(c.what) + (owner ? ", owning" : ", not owning"));
@@ -171,7 +151,7 @@ TEST_F(XConnectionTest, ForgedRequestsNamingWhatIsNotThereEndOnlyThemselves)
 TEST_F(XConnectionTest, ForgedAnswersEndOnlyThemselves)
 {
     Display *display = server.display;
-    ASSERT_TRUE(CopyFifteen());
+    ASSERT_TRUE(probe::CopyFifteen(server, run));
     const Atom properties[] = {probe::AtomOf(display, "CALC_TEST_STRAY"), NO_SUCH_ATOM};
     for (Atom property : properties) {
         XEvent event{};
