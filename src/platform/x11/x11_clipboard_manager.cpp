@@ -3,14 +3,12 @@
  */
 #include "x11_clipboard_manager.h"
 
+#include "x11_deadline.h"
 #include "x11_error_trap.h"
 #include "x11_selection.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <poll.h>
-
-#include <ctime>
 
 namespace {
 
@@ -19,13 +17,6 @@ constexpr double HANDOVER_SECONDS = 1.0;
 struct ManagerAtoms {
     Atom manager, saveTargets, listProperty, utf8String;
 };
-
-double Now()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 ManagerAtoms InternManagerAtoms(Display *display)
 {
@@ -45,7 +36,7 @@ bool IsManagersAnswer(const XEvent &event, const ManagerAtoms &atoms)
 // connection goes.
 void ServeUntilSaved(Display *display, const ManagerAtoms &atoms)
 {
-    const double deadline = Now() + HANDOVER_SECONDS;
+    const double deadline = X11MonotonicSeconds() + HANDOVER_SECONDS;
     while (!X11ConnectionLost()) {
         while (XEventsQueued(display, QueuedAfterReading) > 0) {
             XEvent event;
@@ -53,10 +44,7 @@ void ServeUntilSaved(Display *display, const ManagerAtoms &atoms)
             if (IsManagersAnswer(event, atoms)) return;
             X11SelectionEvent(event);
         }
-        const double left = deadline - Now();
-        if (left <= 0.0 || X11ConnectionLost()) return;
-        pollfd connection{ConnectionNumber(display), POLLIN, 0};
-        poll(&connection, 1, static_cast<int>(left * 1000.0) + 1);
+        if (X11ConnectionLost() || !AwaitX11Input(display, deadline)) return;
     }
 }
 

@@ -19,11 +19,11 @@
 
 #include "core_selection.h"
 #include "raylib.h"
+#include "x11_deadline.h"
 #include "x11_error_trap.h"
 
 #include <X11/Xatom.h>
 
-#include <ctime>
 #include <string>
 
 namespace {
@@ -82,13 +82,6 @@ void InternAtoms()
     selections.incr = atoms[7];
     selections.saveTargets = atoms[8];
     selections.interned = true;
-}
-
-double Now()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 bool Owns(Atom selection)
@@ -232,7 +225,7 @@ Window TransferWindow()
 
 void Ask(Atom selection, Atom target)
 {
-    selections.paste = PendingPaste{true, selection, target, Now(), false, false, {}};
+    selections.paste = PendingPaste{true, selection, target, X11MonotonicSeconds(), false, false, {}};
     XConvertSelection(selections.display, selection, target, selections.pasteProperty, TransferWindow(),
                       selections.lastTime);
     XFlush(selections.display);
@@ -284,7 +277,7 @@ void StartPieces(const AnswerProperty &answer)
 {
     PendingPaste &paste = selections.paste;
     paste.incremental = true;
-    paste.since = Now();
+    paste.since = X11MonotonicSeconds();
     const long atLeast = answer.format == 32 && answer.count > 0 ? *reinterpret_cast<const long *>(answer.data) : 0;
     if (atLeast < 0 || static_cast<unsigned long>(atLeast) > PASTE_LIMIT_BYTES) {
         paste.refused = true;
@@ -314,7 +307,7 @@ void TakeAnswer()
 void TakePiece()
 {
     PendingPaste &paste = selections.paste;
-    paste.since = Now();
+    paste.since = X11MonotonicSeconds();
     if (paste.refused) {
         AnswerProperty size = ReadAnswerProperty(0);
         const bool last = size.read && size.after == 0;
@@ -417,7 +410,7 @@ bool X11SelectionEvent(const XEvent &event)
 void X11SelectionTick()
 {
     PendingPaste &paste = selections.paste;
-    if (!paste.active || Now() - paste.since <= UNANSWERED_SECONDS) return;
+    if (!paste.active || X11MonotonicSeconds() - paste.since <= UNANSWERED_SECONDS) return;
     paste.active = false;
     paste.received = std::string();
     // Whatever a silent owner left behind goes too.

@@ -5,29 +5,29 @@
  */
 #include "x11_window_fit.h"
 
+#include "x11_deadline.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xresource.h>
 
-#include <poll.h>
-
 #include <cmath>
 #include <cstdlib>
-#include <ctime>
 
 namespace {
 
-// A CARDINAL list of the root window (32-bit items, as longs); null when
-// the property is missing or of another kind. The caller frees it.
-unsigned long *RootCardinals(Display *display, Atom property, unsigned long *count)
+// A list of 32-bit items of the root window, of the type wanted (CARDINAL,
+// ATOM), as longs; null when the property is missing or of another kind.
+// The caller frees it.
+unsigned long *RootList(Display *display, Atom property, Atom wanted, unsigned long *count)
 {
     if (property == None) return nullptr;
     Atom type = None;
     int format = 0;
     unsigned long after = 0;
     unsigned char *data = nullptr;
-    const int status = XGetWindowProperty(display, DefaultRootWindow(display), property, 0, 4096, False, XA_CARDINAL,
+    const int status = XGetWindowProperty(display, DefaultRootWindow(display), property, 0, 4096, False, wanted,
                                           &type, &format, count, &after, &data);
-    if (status != Success || type != XA_CARDINAL || format != 32 || data == nullptr) {
+    if (status != Success || type != wanted || format != 32 || data == nullptr) {
         if (data != nullptr) XFree(data);
         return nullptr;
     }
@@ -65,12 +65,12 @@ WindowSize X11WorkArea(Display *display)
     Atom atoms[2] = {None, None};
     XInternAtoms(display, names, 2, True, atoms);
     unsigned long desktop = 0, count = 0;
-    if (unsigned long *current = RootCardinals(display, atoms[0], &count)) {
+    if (unsigned long *current = RootList(display, atoms[0], XA_CARDINAL, &count)) {
         if (count >= 1) desktop = current[0];
         XFree(current);
     }
     // Four numbers a desktop: x, y, width, height.
-    if (unsigned long *areas = RootCardinals(display, atoms[1], &count)) {
+    if (unsigned long *areas = RootList(display, atoms[1], XA_CARDINAL, &count)) {
         if (desktop < count / 4 && areas[4 * desktop + 2] > 0 && areas[4 * desktop + 3] > 0) {
             area = WindowSize{static_cast<int>(areas[4 * desktop + 2]), static_cast<int>(areas[4 * desktop + 3])};
         }
@@ -112,45 +112,27 @@ namespace {
 
 bool ManagerSupports(Display *display, Atom wanted)
 {
-    const Atom supported = XInternAtom(display, "_NET_SUPPORTED", True);
-    if (supported == None) return false;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char *data = nullptr;
-    const int status = XGetWindowProperty(display, DefaultRootWindow(display), supported, 0, 4096, False, XA_ATOM,
-                                          &type, &format, &count, &after, &data);
+    unsigned long count = 0;
+    unsigned long *atoms = RootList(display, XInternAtom(display, "_NET_SUPPORTED", True), XA_ATOM, &count);
+    if (atoms == nullptr) return false;
     bool found = false;
-    if (status == Success && type == XA_ATOM && format == 32 && data != nullptr) {
-        const auto *atoms = reinterpret_cast<const unsigned long *>(data);
-        for (unsigned long i = 0; i < count && !found; ++i) found = atoms[i] == wanted;
-    }
-    if (data != nullptr) XFree(data);
+    for (unsigned long i = 0; i < count && !found; ++i) found = atoms[i] == wanted;
+    XFree(atoms);
     return found;
-}
-
-double Seconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 // Waits for the property to change on the window; other property changes
 // of the unmapped window (its own names and hints) are passed over.
 bool AwaitProperty(Display *display, Window window, Atom property, double seconds)
 {
-    const double until = Seconds() + seconds;
-    for (;;) {
+    const double until = X11MonotonicSeconds() + seconds;
+    do {
         XEvent event;
         while (XCheckTypedWindowEvent(display, window, PropertyNotify, &event)) {
             if (event.xproperty.atom == property && event.xproperty.state == PropertyNewValue) return true;
         }
-        const double left = until - Seconds();
-        if (left <= 0.0) return false;
-        pollfd connection{ConnectionNumber(display), POLLIN, 0};
-        poll(&connection, 1, static_cast<int>(left * 1000.0) + 1);
-    }
+    } while (AwaitX11Input(display, until));
+    return false;
 }
 
 }  // namespace
