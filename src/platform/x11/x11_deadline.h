@@ -21,14 +21,15 @@ inline double X11MonotonicSeconds()
 }
 
 // Sleeps until the connection has something to read or the deadline is
-// reached; false, without sleeping, once the deadline has passed.
+// reached; false, without sleeping, once the deadline has passed, and false
+// on a connection that is gone (it would wake the poll at once, every time).
 inline bool AwaitX11Input(Display *display, double deadline)
 {
     const double left = deadline - X11MonotonicSeconds();
     if (left <= 0.0) return false;
     pollfd connection{ConnectionNumber(display), POLLIN, 0};
-    poll(&connection, 1, static_cast<int>(left * 1000.0) + 1);
-    return true;
+    if (poll(&connection, 1, static_cast<int>(left * 1000.0) + 1) < 0) return true;
+    return (connection.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;
 }
 
 #endif
