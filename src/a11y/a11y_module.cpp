@@ -247,9 +247,12 @@ bool Registered()
 
 void Update(const A11yView *view, const A11yChanges *changes)
 {
-    if (changes != nullptr && module.haveView) SendChangeEvents(module.view, *view, *changes);
+    const bool first = !module.haveView;
+    if (changes != nullptr && !first) SendChangeEvents(module.view, *view, *changes);
     module.view = *view;
     module.haveView = true;
+    // Objects answer from the view before any event about it goes out.
+    if (first) SendFirstFocus(*view);
 }
 
 double BusDeadline(sd_bus *bus)
@@ -320,7 +323,12 @@ void Stop()
     CloseBus(&module.session);
 }
 
-const A11yModule MODULE = {CALC_A11Y_ABI_VERSION, Start, Registered, Update, Collect, Dispatch, Stop};
+void Key(const A11yKey *key)
+{
+    SendKeyEvent(*key);
+}
+
+const A11yModule MODULE = {CALC_A11Y_ABI_VERSION, Start, Registered, Update, Collect, Dispatch, Stop, Key};
 
 }  // namespace
 

@@ -18,6 +18,7 @@
 #include "shell/assistive_bridge.h"
 
 #include "a11y_module.h"
+#include "assistive_keys.h"
 #include "assistive_pointer.h"
 #include "shell/assistive_view.h"
 #include "wait_sources.h"
@@ -137,6 +138,16 @@ bool ModulePath(char *path, int capacity)
     return true;
 }
 
+// Keys go to the module as the backend reads them, while it is registered.
+void ForwardKey(const AssistiveKey *key)
+{
+    if (bridge.module == nullptr || !bridge.module->registered()) return;
+    static_assert(A11Y_KEY_TEXT_SIZE == ASSISTIVE_KEY_TEXT_SIZE);
+    A11yKey forwarded{key->pressed, key->keysym, key->keycode, key->modifiers, key->time, key->isText, {}};
+    std::memcpy(forwarded.text, key->text, sizeof forwarded.text);
+    bridge.module->key(&forwarded);
+}
+
 // The module's bus work, then the next queued click once the last one is done.
 void DispatchSources(const short *revents, int count)
 {
@@ -147,6 +158,7 @@ void DispatchSources(const short *revents, int count)
 void Unload()
 {
     SetWaitSourceHandler(nullptr);
+    SetAssistiveKeyListener(nullptr);
     if (bridge.module != nullptr) bridge.module->stop();
     if (bridge.library != nullptr) dlclose(bridge.library);
     bridge.library = nullptr;
@@ -168,6 +180,7 @@ void Load(const char *address)
     bridge.module = module;
     const WaitSourceHandler handler = {module->collect, DispatchSources};
     SetWaitSourceHandler(&handler);
+    SetAssistiveKeyListener(ForwardKey);
     if (!module->start(&HOST, address[0] != '\0' ? address : nullptr)) Unload();
 }
 

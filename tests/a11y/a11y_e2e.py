@@ -211,7 +211,7 @@ class Events:
 
     TYPES = ["object:text-changed", "object:text-caret-moved", "object:state-changed:showing",
              "object:state-changed:checked", "object:property-change:accessible-description",
-             "object:announcement"]
+             "object:announcement", "object:state-changed:focused"]
 
     def __init__(self):
         import pyatspi
@@ -353,16 +353,17 @@ def scenario_tree():
     check(first[2] > 0 and first[3] > 0 and second[0] >= first[0] + first[2] - 1,
           "characters have boxes, one after the other: %s %s" % (first, second))
 
-    # Enter: the result in the status bar, the entry's description and an announcement.
+    # Enter: the result in the status bar and the focused entry's description,
+    # which a screen reader speaks; no announcement besides, or it is said twice.
     events.clear()
     xtest("key", "Return")
     wait_for(lambda: text_of(status) == "15", "the result in the status bar")
-    wait_for(lambda: events.of("object:announcement"), "the result announced")
+    wait_for(lambda: events.of("object:property-change:accessible-description"), "the entry's description changed")
     check(entry.description == "15", "the entry's description is the result: %r" % entry.description)
+    check(holds_for(lambda: not events.of("object:announcement"), 0.5), "no announcement while the entry has the focus")
     kinds = [e[0] for e in events.seen]
-    check(kinds.index("object:text-changed:insert") < kinds.index("object:property-change:accessible-description")
-          < kinds.index("object:announcement"), "result events in order: %s" % kinds)
-    check(events.of("object:announcement")[0][3] == "15", "the announcement says the result")
+    check(kinds.index("object:text-changed:insert") < kinds.index("object:property-change:accessible-description"),
+          "result events in order: %s" % kinds)
 
     # Clicks through actions do what the mouse does: clear, then 7 * 6 =.
     events.clear()
@@ -381,6 +382,12 @@ def scenario_tree():
     check("showing" not in states_of(nodes[("panel", "Keypad")]), "the keypad hidden")
     shows = [(e[1], e[2]) for e in events.of("object:state-changed:showing") if e[1] in ("Keypad", "Themes")]
     check(shows == [("Keypad", 0), ("Themes", 1)], "showing events, hidden then shown: %s" % shows)
+    # The accessible focus goes to the theme in use, so a screen reader names the panel and the theme.
+    wait_for(lambda: len(events.of("object:state-changed:focused")) >= 2, "the focus moved")
+    focus = [(e[1], e[2]) for e in events.of("object:state-changed:focused")]
+    check(focus == [("Expression", 0), ("theme 28", 1)], "the focus from the entry to the theme in use: %s" % focus)
+    check("focused" in states_of(nodes[("radio button", "theme 28")]) and "focused" not in states_of(entry),
+          "the swatch has the focused state, the entry not")
     check(not nodes[("push button", "7")].queryAction().doAction(0), "a hidden button refuses its click")
     events.clear()
     click(nodes, "radio button", "theme 1")
@@ -389,11 +396,30 @@ def scenario_tree():
     checks = [(e[1], e[2]) for e in events.of("object:state-changed:checked")]
     check(checks == [("theme 28", 0), ("theme 1", 1)], "checked events: %s" % checks)
     check(text_of(entry) == "7*6", "choosing a theme left the expression alone")
+    focus = [(e[1], e[2]) for e in events.of("object:state-changed:focused")]
+    check(focus == [("theme 28", 0), ("theme 1", 1)], "the focus follows the theme in use: %s" % focus)
 
-    # F1: the help page.
+    # Enter in the theme picker: the entry has no focus, so the result is announced.
+    events.clear()
+    xtest("type", "+1")
+    xtest("key", "Return")
+    wait_for(lambda: events.of("object:announcement"), "the result announced")
+    check([e[3] for e in events.of("object:announcement")] == ["43"], "announced once: %s" % events.seen)
+
+    # F1: the help page, its first line focused; F1 again: the keypad, the entry focused.
+    events.clear()
     xtest("key", "F1")
     wait_for(lambda: "showing" in states_of(nodes[("panel", "Help")]), "the help page showing")
     check("showing" in states_of(nodes[("label", "Tab key - Theme selection")]), "its lines showing")
+    wait_for(lambda: len(events.of("object:state-changed:focused")) >= 2, "the focus moved to the help page")
+    focus = [(e[1], e[2]) for e in events.of("object:state-changed:focused")]
+    check(focus == [("theme 1", 0), ("C/Ctrl key - Clear all", 1)], "the focus on the first help line: %s" % focus)
+    events.clear()
+    xtest("key", "F1")
+    wait_for(lambda: len(events.of("object:state-changed:focused")) >= 2, "the focus back in the entry")
+    focus = [(e[1], e[2]) for e in events.of("object:state-changed:focused")]
+    check(focus == [("C/Ctrl key - Clear all", 0), ("Expression", 1)], "the focus back in the entry: %s" % focus)
+    check("focused" in states_of(entry), "the entry focused again")
 
     end_calculator(calculator)
     launcher.terminate()
