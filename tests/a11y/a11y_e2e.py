@@ -237,6 +237,26 @@ class Events:
         return [e for e in self.seen if e[0].startswith(prefix) and (source is None or e[1] == source)]
 
 
+class Keys:
+    """Every key the registry's device event controller passes on, as a
+    screen reader that listens for the toolkit's keys hears them."""
+
+    def __init__(self):
+        import pyatspi
+        self.seen = []
+        pyatspi.Registry.registerKeystrokeListener(self.take, mask=list(range(256)),
+                                                   kind=(pyatspi.KEY_PRESSED_EVENT, pyatspi.KEY_RELEASED_EVENT))
+
+    def take(self, event):
+        import pyatspi
+        self.seen.append((event.type == pyatspi.KEY_PRESSED_EVENT, event.id, event.event_string, bool(event.is_text)))
+        return False
+
+    def typed(self):
+        """(pressed, text, is_text) of every key but Shift."""
+        return [(e[0], e[2], e[3]) for e in self.seen if e[2] not in ("Shift_L", "Shift_R")]
+
+
 def states_of(node):
     import pyatspi
     return set(pyatspi.stateToString(s) for s in node.getState().getStates())
@@ -338,7 +358,9 @@ def scenario_tree():
     check_boxes(app, nodes)
     entry, status = nodes[("entry", "Expression")], nodes[("status bar", "Result")]
 
-    # Typing: each character inserted at the caret, the caret after it.
+    # Typing: each key reported as it comes, each character inserted at the
+    # caret, the caret after it.
+    keys = Keys()
     events.clear()
     xtest("type", "12+3")
     wait_for(lambda: text_of(entry) == "12+3", "the typed text in the entry")
@@ -346,12 +368,24 @@ def scenario_tree():
     wait_for(lambda: len(events.of("object:text-caret-moved")) >= 4, "four caret events")
     inserted = [(e[2], e[3]) for e in events.of("object:text-changed:insert", "Expression")]
     check(inserted == [(0, "1"), (1, "2"), (2, "+"), (3, "3")], "one insert event a character: %s" % inserted)
+    wait_for(lambda: len(keys.typed()) >= 8, "a press and a release of each key")
+    expected_keys = [(pressed, c, True) for c in "12+3" for pressed in (True, False)]
+    check(keys.typed() == expected_keys, "each key pressed and released, with its text: %s" % keys.seen)
+    check([e[1] for e in keys.seen if e[2] == "+"] == [ord("+")] * 2, "the plus key's symbol: %s" % keys.seen)
     carets = [e[2] for e in events.of("object:text-caret-moved")]
     check(carets == [1, 2, 3, 4], "the caret events in order: %s" % carets)
     first = entry.queryText().getCharacterExtents(0, pyatspi.WINDOW_COORDS)
     second = entry.queryText().getCharacterExtents(1, pyatspi.WINDOW_COORDS)
     check(first[2] > 0 and first[3] > 0 and second[0] >= first[0] + first[2] - 1,
           "characters have boxes, one after the other: %s %s" % (first, second))
+
+    # Keys that type nothing go by their names.
+    keys.seen = []
+    xtest("key", "Left")
+    xtest("key", "Right")
+    wait_for(lambda: len(keys.typed()) >= 4, "the caret keys")
+    check(keys.typed() == [(True, "Left", False), (False, "Left", False), (True, "Right", False), (False, "Right", False)],
+          "keys that type nothing go by name: %s" % keys.seen)
 
     # Enter: the result in the status bar and the focused entry's description,
     # which a screen reader speaks; no announcement besides, or it is said twice.
