@@ -48,15 +48,18 @@ STEPS = [
     ("Left", ("key", "Left"), ["8"], ["8"], []),
     # The plus before the caret goes.
     ("BackSpace", ("key", "BackSpace"), ["backspace", "+"], ["backspace", "+"], []),
+    ("Left again", ("key", "Left"), ["7"], ["7"], []),
+    # The 7 after the caret goes: the character that comes to the caret is said.
+    ("Delete", ("key", "Delete"), ["delete", "8"], ["delete", "8"], []),
     # The theme picker: its name, and the swatch of the theme in use.
     ("Tab", ("key", "Tab"), ["Themes panel", "theme 28", "selected radio button"],
      ["Themes panel", "theme 28 selected radio button"], []),
     # The help page: its name and lines, then the first line, which has the focus.
     ("F1", ("key", "F1"), ["Help panel", FIRST_HELP_LINE + " label"], ["Help " + FIRST_HELP_LINE, FIRST_HELP_LINE], []),
     # The keypad back: the focus is in the expression again, with the last result.
-    ("F1 again", ("key", "F1"), ["Expression entry 78"], ["Expression entry 78"], []),
-    # 78 is left; the keypad's equals button, pressed through its action.
-    ("equals action", ("action", "equals"), ["78"], ["78"], ["78"]),
+    ("F1 again", ("key", "F1"), ["Expression entry 8"], ["Expression entry 8"], []),
+    # 8 is left; the keypad's equals button, pressed through its action.
+    ("equals action", ("action", "equals"), ["8"], ["8"], ["8"]),
 ]
 
 # The utterance, then a voice's name and its settings where Orca gives them.
@@ -100,6 +103,10 @@ class OrcaLog:
         with self.lock:
             return len(self.lines)
 
+    def reasons(self, since):
+        with self.lock:
+            return reasons_in(self.lines[since:])
+
     def spoken(self, since):
         with self.lock:
             lines = self.lines[since:]
@@ -109,6 +116,14 @@ class OrcaLog:
             if found:
                 said.append(found.group(1).strip().rstrip(".").strip())
         return said
+
+
+REASON = re.compile(r" - (DEFAULT|INFO|SCRIPT UTILITIES|AXUtilities\w*|EVENT MANAGER): ")
+
+
+def reasons_in(lines):
+    """Orca's reasons for what it did and did not say, for a failed step."""
+    return [line for line in lines if REASON.search(line)][-60:]
 
 
 def heard_in_order(said, phrases):
@@ -209,7 +224,8 @@ def run_step(log, step, column):
     time.sleep(SETTLE_S)
     said = log.spoken(since)
     print("%-14s Orca said: %s" % (name, said), flush=True)
-    check(heard, "%s: Orca says %s in this order, said %s" % (name, expected, said))
+    if not check(heard, "%s: Orca says %s in this order, said %s" % (name, expected, said)):
+        print("\n".join(log.reasons(since)), flush=True)
     for phrase in once:
         count = sum(1 for utterance in said if utterance == phrase)
         check(count == 1, "%s: %r said once, said %d times: %s" % (name, phrase, count, said))
