@@ -60,6 +60,8 @@ STEPS = [
     ("F1 again", ("key", "F1"), ["Expression entry 8"], ["Expression entry 8"], []),
     # 8 is left; the keypad's equals button, pressed through its action.
     ("equals action", ("action", "equals"), ["8"], ["8"], ["8"]),
+    # Orca's own command "where am I" (keypad Enter), which the calculator ignores.
+    ("where am I", ("key", "KP_Enter"), ["Expression entry 8"], ["Expression entry 8"], []),
 ]
 
 # The utterance, then a voice's name and its settings where Orca gives them.
