@@ -262,11 +262,18 @@ def states_of(node):
     return set(pyatspi.stateToString(s) for s in node.getState().getStates())
 
 
+def role_name(node):
+    """The role's name, as at-spi2-core before 2.56 calls it: 2.56 says "button"
+    for the role that older ones, and the calculator, call "push button"."""
+    name = node.getRoleName()
+    return "push button" if name == "button" else name
+
+
 def by_role_and_name(app):
     found = {}
 
     def walk(node):
-        found[(node.getRoleName(), node.name)] = node
+        found[(role_name(node), node.name)] = node
         for index in range(node.childCount):
             walk(node.getChildAtIndex(index))
     walk(app)
