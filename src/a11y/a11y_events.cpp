@@ -40,7 +40,7 @@ void SendEvent(int id, const char *interface, const char *member, const char *de
     if (r >= 0) r = text != nullptr ? sd_bus_message_append(message, "v", "s", text)
                                    : sd_bus_message_append(message, "v", "i", 0);
     if (r >= 0) r = sd_bus_message_append(message, "a{sv}", 0);
-    if (r >= 0) sd_bus_send(module.accessible, message, nullptr);
+    if (r >= 0) SendAfterKeys(message);
     sd_bus_message_unref(message);
 }
 

@@ -47,6 +47,7 @@ void CloseBus(sd_bus **bus)
 
 void Disconnect()
 {
+    DropHeldEvents();
     CloseBus(&module.accessible);
     module.registered = false;
     module.parentName[0] = module.parentPath[0] = '\0';
