@@ -23,6 +23,7 @@ packages=(
   xvfb xauth libxtst-dev libxfixes-dev x11-utils xclip
   desktop-file-utils appstream man-db dpkg-dev file lintian
   libsystemd-dev at-spi2-core dbus-daemon python3-pyatspi python3-dbus
+  orca openbox
 )
 
 missing=()

@@ -1,8 +1,10 @@
 /*
  * Events: what changed in a frame, as the AT-SPI signals a screen reader
  * listens to, in the order the changes happened: text, caret, result, panel,
- * theme.
+ * theme, focus. A window that has the focus when the module registers is
+ * told of as if the focus had just come.
  */
+#include "a11y_focus.h"
 #include "a11y_service.h"
 #include "a11y_tree.h"
 
@@ -38,7 +40,7 @@ void SendEvent(int id, const char *interface, const char *member, const char *de
     if (r >= 0) r = text != nullptr ? sd_bus_message_append(message, "v", "s", text)
                                    : sd_bus_message_append(message, "v", "i", 0);
     if (r >= 0) r = sd_bus_message_append(message, "a{sv}", 0);
-    if (r >= 0) sd_bus_send(module.accessible, message, nullptr);
+    if (r >= 0) SendAfterKeys(message);
     sd_bus_message_unref(message);
 }
 
@@ -47,12 +49,29 @@ void SendObjectEvent(int id, const char *member, const char *detail, int detail1
     SendEvent(id, "org.a11y.atspi.Event.Object", member, detail, detail1, detail2, text);
 }
 
-// The window came to the front or left it: the frame is active, the entry has the focus.
-void SendFocusEvents(bool focused)
+void SendFocused(int id, bool focused)
 {
+    if (id >= 0) SendObjectEvent(id, "StateChanged", "focused", focused ? 1 : 0, 0, nullptr);
+}
+
+// The window came to the front or left it: the frame is active, and the
+// object with the accessible focus has it.
+void SendWindowFocus(const A11yView &before, const A11yView &after)
+{
+    const bool focused = after.focused;
+    if (!focused) SendFocused(FocusNode(before), false);
     SendEvent(NODE_FRAME_ID, "org.a11y.atspi.Event.Window", focused ? "Activate" : "Deactivate", "", 0, 0, "Calculator");
     SendObjectEvent(NODE_FRAME_ID, "StateChanged", "active", focused ? 1 : 0, 0, nullptr);
-    SendObjectEvent(NODE_ENTRY_ID, "StateChanged", "focused", focused ? 1 : 0, 0, nullptr);
+    if (focused) SendFocused(FocusNode(after), true);
+}
+
+// Another panel or theme moved the accessible focus within the window.
+void SendFocusMove(const A11yView &before, const A11yView &after)
+{
+    const int from = FocusNode(before), to = FocusNode(after);
+    if (from == to) return;
+    SendFocused(from, false);
+    SendFocused(to, true);
 }
 
 void SendTextEvents(const A11yView &before, const A11yView &after, const A11yChanges &changes)
@@ -76,8 +95,12 @@ void SendResultEvents(const A11yView &before, const A11yView &after)
     const int newLength = static_cast<int>(std::strlen(after.result));
     if (oldLength > 0) SendObjectEvent(NODE_STATUS_ID, "TextChanged", "delete", 0, oldLength, before.result);
     if (newLength > 0) SendObjectEvent(NODE_STATUS_ID, "TextChanged", "insert", 0, newLength, after.result);
+    // A screen reader speaks the entry's new description while the entry has
+    // the focus, and some also an announcement: only one of them is made.
     SendObjectEvent(NODE_ENTRY_ID, "PropertyChange", "accessible-description", 0, 0, after.result);
-    if (newLength > 0) SendObjectEvent(NODE_STATUS_ID, "Announcement", "", LIVE_POLITE, 0, after.result);
+    if (newLength > 0 && FocusNode(after) != NODE_ENTRY_ID) {
+        SendObjectEvent(NODE_STATUS_ID, "Announcement", "", LIVE_POLITE, 0, after.result);
+    }
 }
 
 // The panel and each of its children, which clients may hold states of.
@@ -106,5 +129,14 @@ void SendChangeEvents(const A11yView &before, const A11yView &after, const A11yC
         if (before.theme >= 0) SendObjectEvent(CellNode(A11Y_PANEL_THEMES, before.theme), "StateChanged", "checked", 0, 0, nullptr);
         if (after.theme >= 0) SendObjectEvent(CellNode(A11Y_PANEL_THEMES, after.theme), "StateChanged", "checked", 1, 0, nullptr);
     }
-    if (changes.focusChanged) SendFocusEvents(after.focused);
+    if (changes.focusChanged) SendWindowFocus(before, after);
+    else if (changes.panelChanged || changes.themeChanged) SendFocusMove(before, after);
+}
+
+void SendFirstFocus(const A11yView &view)
+{
+    if (!view.focused) return;
+    A11yView before = view;
+    before.focused = false;
+    SendWindowFocus(before, view);
 }

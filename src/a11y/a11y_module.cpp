@@ -48,6 +48,7 @@ void CloseBus(sd_bus **bus)
 
 void Disconnect()
 {
+    DropHeldEvents();
     CloseBus(&module.accessible);
     ForgetRegistration();
 }
@@ -278,9 +279,12 @@ bool Off()
 
 void Update(const A11yView *view, const A11yChanges *changes)
 {
-    if (changes != nullptr && module.haveView) SendChangeEvents(module.view, *view, *changes);
+    const bool first = !module.haveView;
+    if (changes != nullptr && !first) SendChangeEvents(module.view, *view, *changes);
     module.view = *view;
     module.haveView = true;
+    // Objects answer from the view before any event about it goes out.
+    if (first) SendFirstFocus(*view);
 }
 
 double BusDeadline(sd_bus *bus)
@@ -358,7 +362,12 @@ void Stop()
     module = ModuleState{};
 }
 
-const A11yModule MODULE = {CALC_A11Y_ABI_VERSION, Start, Registered, Update, Collect, Dispatch, Stop, Off};
+void Key(const A11yKey *key)
+{
+    SendKeyEvent(*key);
+}
+
+const A11yModule MODULE = {CALC_A11Y_ABI_VERSION, Start, Registered, Update, Collect, Dispatch, Stop, Off, Key};
 
 }  // namespace
 

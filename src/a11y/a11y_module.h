@@ -14,7 +14,7 @@
 #include "wait_sources.h"
 
 // Bumped whenever a record below changes; a module of another version is not used.
-#define CALC_A11Y_ABI_VERSION 2
+#define CALC_A11Y_ABI_VERSION 3
 #define CALC_A11Y_ENTRY_POINT "CalcA11yModuleEntry"
 
 enum A11yPanel {
@@ -52,6 +52,19 @@ struct A11yView {
     A11yBox helpLines[A11Y_HELP_LINE_COUNT];
     char labels[A11Y_CELL_COUNT][A11Y_LABEL_SIZE];
     char helpText[A11Y_HELP_LINE_COUNT][A11Y_HELP_LINE_SIZE];
+};
+
+constexpr int A11Y_KEY_TEXT_SIZE = 32;
+
+// A key press or release, as the window read it.
+struct A11yKey {
+    bool pressed;        // a press (auto-repeat included), else a release
+    unsigned keysym;     // with the modifiers applied
+    unsigned keycode;    // the X key code
+    unsigned modifiers;  // the X modifier state
+    unsigned time;       // the X server's time, in milliseconds
+    bool isText;         // the key types text
+    char text[A11Y_KEY_TEXT_SIZE];  // what it types (UTF-8), else the key's name
 };
 
 // What changed from one view to the next, in the order the events go out.
@@ -98,6 +111,8 @@ struct A11yModule {
     // launcher to ask): the calculator then unloads it and watches for a
     // change by itself.
     bool (*off)();
+    // A key, as it comes and before the frame acts on it; only while registered.
+    void (*key)(const A11yKey *key);
 };
 
 extern "C" {

@@ -41,7 +41,20 @@ void ForgetRegistration();
 // Puts the objects on the accessibility bus; false when sd-bus refuses.
 bool AddObjects(sd_bus *bus);
 
+// Reports a key to the registry's device event controller, as a toolkit does.
+void SendKeyEvent(const A11yKey &key);
+
+// Sends an event of the objects, or holds it back until the keys sent
+// before it have reached the registry's listeners.
+void SendAfterKeys(sd_bus_message *event);
+
+// The accessibility bus is gone: what was held back goes with it.
+void DropHeldEvents();
+
 // Sends the events for what changed between the module's view and the new one.
 void SendChangeEvents(const A11yView &before, const A11yView &after, const A11yChanges &changes);
+
+// The window's focus for the first view after registering, when it has it.
+void SendFirstFocus(const A11yView &view);
 
 #endif

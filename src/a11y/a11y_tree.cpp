@@ -3,6 +3,8 @@
  */
 #include "a11y_tree.h"
 
+#include "a11y_focus.h"
+
 #include <cstdio>
 
 namespace {
@@ -221,7 +223,6 @@ void NodeStates(const A11yView &view, int id, uint32_t states[2])
         SetState(states, STATE_FOCUSABLE);
         SetState(states, STATE_SINGLE_LINE);
         SetState(states, STATE_SELECTABLE_TEXT);
-        if (view.focused) SetState(states, STATE_FOCUSED);
         break;
     case NODE_STATUS:
     case NODE_HELP_LINE: SetState(states, STATE_READ_ONLY); break;
@@ -231,6 +232,10 @@ void NodeStates(const A11yView &view, int id, uint32_t states[2])
         break;
     default: break;
     }
+    if (node.kind == NODE_SWATCH || node.kind == NODE_HELP_LINE) {
+        if (NodeShowing(view, id)) SetState(states, STATE_FOCUSABLE);
+    }
+    if (FocusNode(view) == id) SetState(states, STATE_FOCUSED);
 }
 
 A11yBox NodeBox(const A11yView &view, int id)

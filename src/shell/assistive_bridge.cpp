@@ -23,6 +23,7 @@
 #include "shell/assistive_bridge.h"
 
 #include "a11y_module.h"
+#include "assistive_keys.h"
 #include "assistive_window.h"
 #include "shell/assistive_actions.h"
 #include "shell/assistive_status_watch.h"
@@ -143,6 +144,16 @@ bool ModulePath(char *path, int capacity)
     return true;
 }
 
+// Keys go to the module as the backend reads them, while it is registered.
+void ForwardKey(const AssistiveKey *key)
+{
+    if (bridge.module == nullptr || !bridge.module->registered()) return;
+    static_assert(A11Y_KEY_TEXT_SIZE == ASSISTIVE_KEY_TEXT_SIZE);
+    A11yKey forwarded{key->pressed, key->keysym, key->keycode, key->modifiers, key->time, key->isText, {}};
+    std::memcpy(forwarded.text, key->text, sizeof forwarded.text);
+    bridge.module->key(&forwarded);
+}
+
 void GoOff();
 
 // The module's bus work; a click it asked for ends the wait, and so does
@@ -162,6 +173,7 @@ void Unload()
 {
     SetWaitSourceHandler(nullptr);
     ForgetCellClicks();
+    SetAssistiveKeyListener(nullptr);
     if (bridge.module != nullptr) bridge.module->stop();
     if (bridge.library != nullptr) dlclose(bridge.library);
     bridge.library = nullptr;
@@ -183,6 +195,7 @@ void Load(const char *address)
     bridge.module = module;
     const WaitSourceHandler handler = {module->collect, DispatchSources};
     SetWaitSourceHandler(&handler);
+    SetAssistiveKeyListener(ForwardKey);
     if (!module->start(&HOST, address[0] != '\0' ? address : nullptr)) Unload();
 }
 

@@ -231,7 +231,7 @@ class Events:
 
     TYPES = ["object:text-changed", "object:text-caret-moved", "object:state-changed:showing",
              "object:state-changed:checked", "object:property-change:accessible-description",
-             "object:announcement"]
+             "object:announcement", "object:state-changed:focused"]
 
     def __init__(self):
         import pyatspi
@@ -257,16 +257,43 @@ class Events:
         return [e for e in self.seen if e[0].startswith(prefix) and (source is None or e[1] == source)]
 
 
+class Keys:
+    """Every key the registry's device event controller passes on, as a
+    screen reader that listens for the toolkit's keys hears them."""
+
+    def __init__(self):
+        import pyatspi
+        self.seen = []
+        pyatspi.Registry.registerKeystrokeListener(self.take, mask=list(range(256)),
+                                                   kind=(pyatspi.KEY_PRESSED_EVENT, pyatspi.KEY_RELEASED_EVENT))
+
+    def take(self, event):
+        import pyatspi
+        self.seen.append((event.type == pyatspi.KEY_PRESSED_EVENT, event.id, event.event_string, bool(event.is_text)))
+        return False
+
+    def typed(self):
+        """(pressed, text, is_text) of every key but Shift."""
+        return [(e[0], e[2], e[3]) for e in self.seen if e[2] not in ("Shift_L", "Shift_R")]
+
+
 def states_of(node):
     import pyatspi
     return set(pyatspi.stateToString(s) for s in node.getState().getStates())
+
+
+def role_name(node):
+    """The role's name, as at-spi2-core before 2.56 calls it: 2.56 says "button"
+    for the role that older ones, and the calculator, call "push button"."""
+    name = node.getRoleName()
+    return "push button" if name == "button" else name
 
 
 def by_role_and_name(app):
     found = {}
 
     def walk(node):
-        found[(node.getRoleName(), node.name)] = node
+        found[(role_name(node), node.name)] = node
         for index in range(node.childCount):
             walk(node.getChildAtIndex(index))
     walk(app)
@@ -388,7 +415,9 @@ def scenario_tree():
     check_boxes(app, nodes)
     entry, status = nodes[("entry", "Expression")], nodes[("status bar", "Result")]
 
-    # Typing: each character inserted at the caret, the caret after it.
+    # Typing: each key reported as it comes, each character inserted at the
+    # caret, the caret after it.
+    keys = Keys()
     events.clear()
     xtest("type", "12+3")
     wait_for(lambda: text_of(entry) == "12+3", "the typed text in the entry")
@@ -396,6 +425,10 @@ def scenario_tree():
     wait_for(lambda: len(events.of("object:text-caret-moved")) >= 4, "four caret events")
     inserted = [(e[2], e[3]) for e in events.of("object:text-changed:insert", "Expression")]
     check(inserted == [(0, "1"), (1, "2"), (2, "+"), (3, "3")], "one insert event a character: %s" % inserted)
+    wait_for(lambda: len(keys.typed()) >= 8, "a press and a release of each key")
+    expected_keys = [(pressed, c, True) for c in "12+3" for pressed in (True, False)]
+    check(keys.typed() == expected_keys, "each key pressed and released, with its text: %s" % keys.seen)
+    check([e[1] for e in keys.seen if e[2] == "+"] == [ord("+")] * 2, "the plus key's symbol: %s" % keys.seen)
     carets = [e[2] for e in events.of("object:text-caret-moved")]
     check(carets == [1, 2, 3, 4], "the caret events in order: %s" % carets)
     first = entry.queryText().getCharacterExtents(0, pyatspi.WINDOW_COORDS)
@@ -404,16 +437,25 @@ def scenario_tree():
           "characters have boxes, one after the other: %s %s" % (first, second))
     check_offsets(entry.queryText(), "12+3")
 
-    # Enter: the result in the status bar, the entry's description and an announcement.
+    # Keys that type nothing go by their names.
+    keys.seen = []
+    xtest("key", "Left")
+    xtest("key", "Right")
+    wait_for(lambda: len(keys.typed()) >= 4, "the caret keys")
+    check(keys.typed() == [(True, "Left", False), (False, "Left", False), (True, "Right", False), (False, "Right", False)],
+          "keys that type nothing go by name: %s" % keys.seen)
+
+    # Enter: the result in the status bar and the focused entry's description,
+    # which a screen reader speaks; no announcement besides, or it is said twice.
     events.clear()
     xtest("key", "Return")
     wait_for(lambda: text_of(status) == "15", "the result in the status bar")
-    wait_for(lambda: events.of("object:announcement"), "the result announced")
+    wait_for(lambda: events.of("object:property-change:accessible-description"), "the entry's description changed")
     check(entry.description == "15", "the entry's description is the result: %r" % entry.description)
+    check(holds_for(lambda: not events.of("object:announcement"), 0.5), "no announcement while the entry has the focus")
     kinds = [e[0] for e in events.seen]
-    check(kinds.index("object:text-changed:insert") < kinds.index("object:property-change:accessible-description")
-          < kinds.index("object:announcement"), "result events in order: %s" % kinds)
-    check(events.of("object:announcement")[0][3] == "15", "the announcement says the result")
+    check(kinds.index("object:text-changed:insert") < kinds.index("object:property-change:accessible-description"),
+          "result events in order: %s" % kinds)
 
     # Clicks through actions do what the mouse does: clear, then 7 * 6 =.
     events.clear()
@@ -432,6 +474,12 @@ def scenario_tree():
     check("showing" not in states_of(nodes[("panel", "Keypad")]), "the keypad hidden")
     shows = [(e[1], e[2]) for e in events.of("object:state-changed:showing") if e[1] in ("Keypad", "Themes")]
     check(shows == [("Keypad", 0), ("Themes", 1)], "showing events, hidden then shown: %s" % shows)
+    # The accessible focus goes to the theme in use, so a screen reader names the panel and the theme.
+    wait_for(lambda: len(events.of("object:state-changed:focused")) >= 2, "the focus moved")
+    focus = [(e[1], e[2]) for e in events.of("object:state-changed:focused")]
+    check(focus == [("Expression", 0), ("theme 28", 1)], "the focus from the entry to the theme in use: %s" % focus)
+    check("focused" in states_of(nodes[("radio button", "theme 28")]) and "focused" not in states_of(entry),
+          "the swatch has the focused state, the entry not")
     check(not nodes[("push button", "7")].queryAction().doAction(0), "a hidden button refuses its click")
     events.clear()
     click(nodes, "radio button", "theme 1")
@@ -440,11 +488,30 @@ def scenario_tree():
     checks = [(e[1], e[2]) for e in events.of("object:state-changed:checked")]
     check(checks == [("theme 28", 0), ("theme 1", 1)], "checked events: %s" % checks)
     check(text_of(entry) == "7*6", "choosing a theme left the expression alone")
+    focus = [(e[1], e[2]) for e in events.of("object:state-changed:focused")]
+    check(focus == [("theme 28", 0), ("theme 1", 1)], "the focus follows the theme in use: %s" % focus)
 
-    # F1: the help page.
+    # Enter in the theme picker: the entry has no focus, so the result is announced.
+    events.clear()
+    xtest("type", "+1")
+    xtest("key", "Return")
+    wait_for(lambda: events.of("object:announcement"), "the result announced")
+    check([e[3] for e in events.of("object:announcement")] == ["43"], "announced once: %s" % events.seen)
+
+    # F1: the help page, its first line focused; F1 again: the keypad, the entry focused.
+    events.clear()
     xtest("key", "F1")
     wait_for(lambda: "showing" in states_of(nodes[("panel", "Help")]), "the help page showing")
     check("showing" in states_of(nodes[("label", "Tab key - Theme selection")]), "its lines showing")
+    wait_for(lambda: len(events.of("object:state-changed:focused")) >= 2, "the focus moved to the help page")
+    focus = [(e[1], e[2]) for e in events.of("object:state-changed:focused")]
+    check(focus == [("theme 1", 0), ("C/Ctrl key - Clear all", 1)], "the focus on the first help line: %s" % focus)
+    events.clear()
+    xtest("key", "F1")
+    wait_for(lambda: len(events.of("object:state-changed:focused")) >= 2, "the focus back in the entry")
+    focus = [(e[1], e[2]) for e in events.of("object:state-changed:focused")]
+    check(focus == [("C/Ctrl key - Clear all", 0), ("Expression", 1)], "the focus back in the entry: %s" % focus)
+    check("focused" in states_of(entry), "the entry focused again")
 
     end_calculator(calculator)
     launcher.terminate()

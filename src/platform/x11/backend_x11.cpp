@@ -28,6 +28,7 @@
 #include "x11_pointer_shape.h"
 #include "x11_selection.h"
 #include "wait_sources.h"
+#include "x11_assistive_keys.h"
 #include "x11_window_fit.h"
 
 #include <X11/XKBlib.h>
@@ -141,6 +142,7 @@ void OnKeyPress(XKeyEvent *event, bool filtered)
         const bool held = backend.keyDown[code];
         backend.keyDown[code] = true;
         backend.pressTime[code] = event->time;
+        ReportX11AssistiveKey(event, true);
         if (key > 0) CoreKeyEvent(key, held ? CORE_KEY_REPEAT : CORE_KEY_PRESS);
     }
     unsigned int typed[X11_MAX_TYPED];
@@ -153,6 +155,7 @@ void OnKeyRelease(XKeyEvent *event)
     const unsigned code = event->keycode;
     if (code == 0 || code >= KEYCODE_COUNT || IsRepeatRelease(event)) return;
     backend.keyDown[code] = false;
+    ReportX11AssistiveKey(event, false);
     const int key = KeyOf(event);
     if (key > 0) CoreKeyEvent(key, CORE_KEY_RELEASE);
 }
