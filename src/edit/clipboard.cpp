@@ -59,14 +59,20 @@ void ExchangeWithSelections(CalculatorState *state)
 
 }  // namespace
 
-bool MouseOnResultLine(const CalculatorState *state)
+Rectangle ResultLineArea(const CalculatorState *state)
 {
     const int panelHeight = static_cast<int>(static_cast<float>(state->screenHeight) * 0.3f);
     const int top = panelHeight - state->fontSize - state->marginY;
+    return Rectangle{0.0f, static_cast<float>(top), static_cast<float>(state->displayWidth),
+                     static_cast<float>(state->fontSize)};
+}
+
+bool MouseOnResultLine(const CalculatorState *state)
+{
+    const Rectangle line = ResultLineArea(state);
     const float x = state->mouse.x;
     const float y = state->mouse.y;
-    return x > 0.0f && x < static_cast<float>(state->displayWidth) && y > static_cast<float>(top) &&
-           y < static_cast<float>(top + state->fontSize);
+    return x > line.x && x < line.x + line.width && y > line.y && y < line.y + line.height;
 }
 
 void HandleClipboard(CalculatorState *state)

@@ -47,12 +47,18 @@ int SnapToToken(const CalculatorState *state, int position)
 
 }  // namespace
 
+Rectangle ExpressionLineArea(const CalculatorState *state)
+{
+    return Rectangle{0.0f, static_cast<float>(state->marginY), static_cast<float>(state->displayWidth),
+                     static_cast<float>(state->fontSize)};
+}
+
 bool MouseOnExpressionLine(const CalculatorState *state)
 {
+    const Rectangle line = ExpressionLineArea(state);
     const float x = state->mouse.x;
     const float y = state->mouse.y;
-    return x > 0.0f && x < static_cast<float>(state->displayWidth) &&
-           y > static_cast<float>(state->marginY) && y < static_cast<float>(state->marginY + state->fontSize);
+    return x > line.x && x < line.x + line.width && y > line.y && y < line.y + line.height;
 }
 
 void PlaceCursorWithMouse(CalculatorState *state)

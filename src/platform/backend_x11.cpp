@@ -7,7 +7,9 @@
  * core as it comes. The frame wait sleeps in ppoll() on the connection (the
  * descriptor set leaves room for others). Once the first frame is out,
  * pointer motion moves to a connection of its own (x11_pointer_watch.h),
- * read as each frame starts and slept on only in waits longer than a frame.
+ * read as each frame starts and slept on only in waits longer than a frame,
+ * and then not while the pointer is inside the area the app said its motion
+ * cannot change the picture in (x11_pointer_hold.h).
  * Frames reach the window's pixels through the present path shared with the
  * recording backend (frame_present.h) and go to the screen through the X11
  * canvas (shared memory where the server has it). The window is mapped with
@@ -30,6 +32,7 @@
 #include <X11/Xutil.h>
 #include <poll.h>
 
+#include "x11_pointer_hold.h"
 #include "x11_pointer_watch.h"
 #include "x11_text_input.h"
 #include "x11_window_properties.h"
@@ -71,6 +74,7 @@ struct X11Backend {
     bool textInputTried;      // the input method has been asked for
     bool focused;             // the window has the keyboard, as FocusIn and FocusOut say
     X11PointerWatch pointer;
+    X11PointerHold hold;
     pollfd wait[WAIT_SLOTS];
     int waitCount;
 };
@@ -220,6 +224,11 @@ void HandleEvent(XEvent *event)
     // counts as a key, but types nothing itself.
     const bool filtered = backend.text.context != nullptr && XFilterEvent(event, None) == True;
     if (X11SelectionEvent(*event)) return;
+    if (X11PointerHoldEvent(&backend.hold, *event)) {
+        // Out of the hold: the motion that left it is on the pointer's connection.
+        if (!X11PointerHeld(backend.hold)) PlatformFrameStarts();
+        return;
+    }
     switch (event->type) {
     case KeyPress: OnKeyPress(&event->xkey, filtered); break;
     case KeyRelease:
@@ -292,6 +301,7 @@ Window CreateWindow(Display *display, Visual *visual, int depth, int width, int 
 void CloseAll()
 {
     if (backend.display == nullptr) return;
+    CloseX11PointerHold(&backend.hold);
     CloseX11PointerWatch(&backend.pointer);
     CloseX11TextInput(&backend.text);
     CloseX11Canvas(&backend.canvas);
@@ -317,6 +327,19 @@ void WatchPointerApart()
     backend.eventMask &= ~PointerMotionMask;
     XSelectInput(backend.display, backend.window, backend.eventMask);
     backend.wait[WAIT_POINTER] = pollfd{X11PointerWatchDescriptor(backend.pointer), POLLIN, 0};
+    OpenX11PointerHold(&backend.hold, backend.display, backend.window);
+}
+
+// A long wait's hold area goes to the hold window (shorter waits leave it
+// where it is: they do not listen to motion anyway); true while the pointer
+// is inside it, so its motion needs no listening to.
+bool PointerHeld(bool longWait)
+{
+    if (!longWait) return false;
+    Rectangle area{};
+    const bool held = CorePointerHoldArea(&area);
+    PlaceX11PointerHold(&backend.hold, held, area.x, area.y, area.width, area.height, backend.width, backend.height);
+    return held && X11PointerHeld(backend.hold);
 }
 
 // What the first frame needs neither of: the icon (a property of 96 kB) and
@@ -435,8 +458,11 @@ bool PlatformWaitEvents(double seconds)
     X11SelectionTick();
     const int sources = CollectSources(&seconds);
     const timespec timeout = Timeout(CoreWakeRequested() ? 0.0 : seconds);
-    // Within a frame motion waits for the frame; a longer sleep it ends.
-    backend.wait[WAIT_POINTER].fd = seconds > FRAME_SECONDS ? X11PointerWatchDescriptor(backend.pointer) : -1;
+    // Within a frame motion waits for the frame; a longer sleep it ends,
+    // unless it stays where it changes nothing.
+    const bool longWait = seconds > FRAME_SECONDS;
+    const bool held = PointerHeld(longWait);
+    backend.wait[WAIT_POINTER].fd = longWait && !held ? X11PointerWatchDescriptor(backend.pointer) : -1;
     for (int i = 0; i < backend.waitCount; ++i) backend.wait[i].revents = 0;
     const int ready = ppoll(backend.wait, static_cast<nfds_t>(backend.waitCount), &timeout, nullptr);
     // Sources are told even of a poll that found nothing, so their deadlines hold.

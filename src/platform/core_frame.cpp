@@ -68,6 +68,7 @@ void WaitForNextFrame(bool carried)
     input.wake = carried;
     input.changed = false;
     input.longWait = hinted;
+    BeginPointerHold(hinted);
     bool waits = PlatformWaitEvents(input.wake ? 0.0 : until - now);
     while (waits && !input.wake && (now = PlatformTime()) < until) {
         if (input.longWait && input.changed) {
@@ -78,6 +79,7 @@ void WaitForNextFrame(bool carried)
         waits = PlatformWaitEvents(until - now);
     }
     input.longWait = false;
+    EndPointerHold();
     if (input.wake) {
         core.nextFrameTime = PlatformTime();
     } else if (hinted && PlatformTime() >= until) {
