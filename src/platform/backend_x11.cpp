@@ -217,6 +217,17 @@ void OnClientMessage(XClientMessageEvent *event)
     }
 }
 
+// Out of the hold into the window, the leave says where the pointer went;
+// anywhere else the motion before it stands, as on the pointer's connection.
+void OnHoldCrossing(bool left, int x, int y)
+{
+    if (left && x >= 0 && y >= 0 && x < backend.width && y < backend.height) {
+        CoreMouseMoveEvent(static_cast<float>(x), static_cast<float>(y));
+    } else if (!X11PointerHeld(backend.hold)) {
+        PlatformFrameStarts();
+    }
+}
+
 void HandleEvent(XEvent *event)
 {
     if (event->type == KeyPress && !IsModifierKey(XLookupKeysym(&event->xkey, 0))) OpenTextInputOnce();
@@ -224,9 +235,10 @@ void HandleEvent(XEvent *event)
     // counts as a key, but types nothing itself.
     const bool filtered = backend.text.context != nullptr && XFilterEvent(event, None) == True;
     if (X11SelectionEvent(*event)) return;
-    if (X11PointerHoldEvent(&backend.hold, *event)) {
-        // Out of the hold: the motion that left it is on the pointer's connection.
-        if (!X11PointerHeld(backend.hold)) PlatformFrameStarts();
+    bool left = false;
+    int x = 0, y = 0;
+    if (X11PointerHoldEvent(&backend.hold, *event, &left, &x, &y)) {
+        OnHoldCrossing(left, x, y);
         return;
     }
     switch (event->type) {
@@ -456,6 +468,12 @@ bool PlatformWaitEvents(double seconds)
     // go out before the sleep.
     if (TakeQueuedEvents()) XFlush(backend.display);
     X11SelectionTick();
+    // A large window that has stood at its size through a frame gets shared
+    // memory in a wait with nothing to do; the wait then goes on afresh.
+    if (seconds > FRAME_SECONDS && !CoreWakeRequested() && ShareX11Canvas(&backend.canvas)) {
+        if (TakeQueuedEvents()) XFlush(backend.display);
+        return true;
+    }
     const int sources = CollectSources(&seconds);
     const timespec timeout = Timeout(CoreWakeRequested() ? 0.0 : seconds);
     // Within a frame motion waits for the frame; a longer sleep it ends,
