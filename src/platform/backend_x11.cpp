@@ -217,13 +217,14 @@ void OnClientMessage(XClientMessageEvent *event)
     }
 }
 
-// Out of the hold into the window, the leave says where the pointer went;
-// anywhere else the motion before it stands, as on the pointer's connection.
+// A crossing within the window says where the pointer is, as the window's
+// own entry does. Out of the window the motion before it stands, as on the
+// pointer's connection.
 void OnHoldCrossing(bool left, int x, int y)
 {
-    if (left && x >= 0 && y >= 0 && x < backend.width && y < backend.height) {
+    if (x >= 0 && y >= 0 && x < backend.width && y < backend.height) {
         CoreMouseMoveEvent(static_cast<float>(x), static_cast<float>(y));
-    } else if (!X11PointerHeld(backend.hold)) {
+    } else if (left) {
         PlatformFrameStarts();
     }
 }
