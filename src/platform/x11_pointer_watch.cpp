@@ -3,7 +3,6 @@
  */
 #include "x11_pointer_watch.h"
 
-
 bool OpenX11PointerWatch(X11PointerWatch *watch, Display *windowDisplay, Window window)
 {
     *watch = X11PointerWatch{};
