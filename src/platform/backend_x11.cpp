@@ -51,6 +51,9 @@ constexpr int WAIT_POINTER = 1;
 constexpr int WAIT_OWN_SLOTS = 2;  // the wait sources (wait_sources.h) follow
 constexpr int WAIT_SLOTS = WAIT_OWN_SLOTS + WAIT_SOURCE_CAPACITY;
 constexpr double FRAME_SECONDS = 1.0 / 60.0;
+// A large window moves into shared memory once its size has stood this long,
+// not at every size a resize by hand passes through.
+constexpr double SIZE_SETTLES_SECONDS = 0.3;
 
 // Without pointer motion, which the pointer's own connection takes once it is open.
 constexpr long EVENT_MASK = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | EnterWindowMask |
@@ -62,6 +65,7 @@ struct X11Backend {
     X11Atoms atoms;
     bool resizable;
     int width, height;        // as the server last told
+    double sizeChanged;       // when it did, by PlatformTime
     bool mapped;
     bool detectableRepeat;    // XKB reports a held key as presses without releases
     bool keyDown[KEYCODE_COUNT];
@@ -198,6 +202,7 @@ void OnConfigure(const XConfigureEvent &event)
     if (event.width == backend.width && event.height == backend.height) return;
     backend.width = event.width;
     backend.height = event.height;
+    backend.sizeChanged = PlatformTime();
     CoreWindowSizeEvent(event.width, event.height);
 }
 
@@ -469,9 +474,10 @@ bool PlatformWaitEvents(double seconds)
     // go out before the sleep.
     if (TakeQueuedEvents()) XFlush(backend.display);
     X11SelectionTick();
-    // A large window that has stood at its size through a frame gets shared
-    // memory in a wait with nothing to do; the wait then goes on afresh.
-    if (seconds > FRAME_SECONDS && !CoreWakeRequested() && ShareX11Canvas(&backend.canvas)) {
+    // A large window that has stood at its size gets shared memory in a wait
+    // with nothing to do; the wait then goes on afresh.
+    const bool settled = PlatformTime() - backend.sizeChanged >= SIZE_SETTLES_SECONDS;
+    if (seconds > FRAME_SECONDS && !CoreWakeRequested() && settled && ShareX11Canvas(&backend.canvas)) {
         if (TakeQueuedEvents()) XFlush(backend.display);
         return true;
     }
