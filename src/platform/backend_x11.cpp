@@ -475,14 +475,20 @@ bool PlatformWaitEvents(double seconds)
     if (TakeQueuedEvents()) XFlush(backend.display);
     X11SelectionTick();
     // A large window that has stood at its size gets shared memory in a wait
-    // with nothing to do; the wait then goes on afresh.
-    const bool settled = PlatformTime() - backend.sizeChanged >= SIZE_SETTLES_SECONDS;
-    if (seconds > FRAME_SECONDS && !CoreWakeRequested() && settled && ShareX11Canvas(&backend.canvas)) {
-        if (TakeQueuedEvents()) XFlush(backend.display);
-        return true;
+    // with nothing to do (which wakes when the size has stood long enough);
+    // the wait then goes on afresh.
+    double sleepFor = seconds;
+    if (seconds > FRAME_SECONDS && !CoreWakeRequested() && X11CanvasCanShare(&backend.canvas)) {
+        const double settles = backend.sizeChanged + SIZE_SETTLES_SECONDS - PlatformTime();
+        if (settles <= 0.0 && ShareX11Canvas(&backend.canvas)) {
+            if (TakeQueuedEvents()) XFlush(backend.display);
+            return true;
+        }
+        if (settles > 0.0 && settles < sleepFor) sleepFor = settles;
     }
     const int sources = CollectSources(&seconds);
-    const timespec timeout = Timeout(CoreWakeRequested() ? 0.0 : seconds);
+    if (seconds < sleepFor) sleepFor = seconds;
+    const timespec timeout = Timeout(CoreWakeRequested() ? 0.0 : sleepFor);
     // Within a frame motion waits for the frame; a longer sleep it ends,
     // unless it stays where it changes nothing.
     const bool longWait = seconds > FRAME_SECONDS;

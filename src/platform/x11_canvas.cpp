@@ -398,11 +398,17 @@ bool PresentX11Canvas(X11Canvas *canvas, int x, int y, int width, int height)
     return true;
 }
 
+bool X11CanvasCanShare(const X11Canvas *canvas)
+{
+    const X11CanvasStorage &storage = canvas->storage;
+    return storage.image != nullptr && !storage.shmAttached && canvas->shmOffered && !canvas->sharingFailed &&
+           storage.bytes <= SHARED_MAX_BYTES;
+}
+
 bool ShareX11Canvas(X11Canvas *canvas)
 {
+    if (!X11CanvasCanShare(canvas)) return false;
     X11CanvasStorage &storage = canvas->storage;
-    if (storage.image == nullptr || storage.shmAttached || !canvas->shmOffered || canvas->sharingFailed) return false;
-    if (storage.bytes > SHARED_MAX_BYTES) return false;
     char *plain = storage.image->data;
     const size_t bytes = storage.bytes;
     if (!AttachSegment(canvas, &storage, bytes)) {

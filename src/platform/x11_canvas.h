@@ -97,6 +97,8 @@ bool PresentX11Canvas(X11Canvas *canvas, int x, int y, int width, int height);
 // segment costs (some 30 ms at 3840 x 2160): for a frame wait with nothing
 // else to do.
 bool ShareX11Canvas(X11Canvas *canvas);
+// Whether ShareX11Canvas would move the canvas.
+bool X11CanvasCanShare(const X11Canvas *canvas);
 
 // Gives back the storage, the segment and the GC; the display stays open.
 void CloseX11Canvas(X11Canvas *canvas);
