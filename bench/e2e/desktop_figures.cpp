@@ -22,7 +22,8 @@
  *   wake-ups      the context switches (voluntary and not) over the same
  *                 10 s, from /proc/PID/status: each time it slept and woke
  *   moving CPU    the same while the pointer sweeps the lower 70% of the
- *                 window (both programs' keypads), 250 motion events a second
+ *                 window (both programs' keypads), 250 motion events a second,
+ *                 with the context switches over that time
  *   key press     a digit pressed through XTest (then released once the
  *                 change shows); the time runs from sending the press to the
  *                 first read-back of a strip across the display line (8 rows,

@@ -97,6 +97,7 @@ void AddRun(FigureSeries *series, const RunFigures &run)
     series->idleCpu.push_back(run.idleCpu);
     series->idleWakeups.push_back(run.idleWakeups);
     series->movingCpu.push_back(run.movingCpu);
+    series->movingWakeups.push_back(run.movingWakeups);
     series->keyMs.push_back(Median(run.keys.ms));
     series->everyKeyMs.insert(series->everyKeyMs.end(), run.keys.ms.begin(), run.keys.ms.end());
     series->keysMissed += run.keys.missed;
@@ -112,9 +113,9 @@ void AddRun(FigureSeries *series, const RunFigures &run)
 void PrintRun(const FigureSeries &series, int run, const RunFigures &f)
 {
     std::printf("%-5s run %d: window %.1f ms, first frame %.1f ms, RSS %.1f MiB, idle %.4f s (%.0f wake-ups), "
-                "moving %.3f s, key %.2f ms (%zu shown, %d missed), RSS after 4000x3000 %.1f MiB",
+                "moving %.3f s (%.0f wake-ups), key %.2f ms (%zu shown, %d missed), RSS after 4000x3000 %.1f MiB",
                 series.name.c_str(), run, f.windowMs, f.firstFrameMs, f.rssMib, f.idleCpu, f.idleWakeups, f.movingCpu,
-                Median(f.keys.ms), f.keys.ms.size(), f.keys.missed, f.rssAfterResizeMib);
+                f.movingWakeups, Median(f.keys.ms), f.keys.ms.size(), f.keys.missed, f.rssAfterResizeMib);
     if (!f.resizeMs.empty()) std::printf(", resize to 3840x2160 %.1f ms", Median(f.resizeMs));
     if (!f.repaint.ms.empty() || f.repaint.skipped > 0) {
         std::printf(", 3840x2160 frame %.2f ms (%zu timed, %d skipped)", Median(f.repaint.ms), f.repaint.ms.size(),
@@ -146,7 +147,9 @@ void PrintTable(const FigureSeries &ours, const FigureSeries *xcalc, double cpuS
         {"wake-ups over 10 s idle", Scaled(ours.idleWakeups, per10), Scaled(other.idleWakeups, per10), "<= 25",
          atMost(25)},
         {"CPU over 10 s pointer moving (s)", Scaled(ours.movingCpu, per10), Scaled(other.movingCpu, per10),
-         "<= 0.05 s", atMost(0.05)},
+         "<= 1.2x xcalc", timesXcalc(1.2), true},
+        {"wake-ups over 10 s pointer moving", Scaled(ours.movingWakeups, per10), Scaled(other.movingWakeups, per10),
+         "", nullptr},
         {"key press to changed pixels (ms)", ours.keyMs, other.keyMs, "<= 1.1x xcalc", timesXcalc(1.1), true},
         {"resize 500x800 to 3840x2160 (ms)", ours.resizeMs, other.resizeMs, "<= 35 ms", atMost(35)},
         {"whole frame at 3840x2160 (ms)", ours.repaintMs, other.repaintMs, "<= 10 ms", atMost(10)},

@@ -20,6 +20,7 @@ struct FigureSeries {
     std::vector<double> idleCpu;
     std::vector<double> idleWakeups;
     std::vector<double> movingCpu;
+    std::vector<double> movingWakeups;
     std::vector<double> keyMs;         // each run's median press
     std::vector<double> everyKeyMs;    // every press of every run
     int keysMissed = 0;

@@ -177,7 +177,10 @@ bool MeasureRun(const xh::XServer &server, const Subject &subject, const RunOpti
     ok = ok && CpuOver(child.pid, options.cpuSeconds, idle, &figures->idleCpu);
     ok = ok && ContextSwitches(child.pid, &switchesAfter);
     figures->idleWakeups = switchesAfter - switchesBefore;
+    ok = ok && ContextSwitches(child.pid, &switchesBefore);
     ok = ok && MeasureMovingCpu(server, child.pid, window, geometry, options.cpuSeconds, &figures->movingCpu);
+    ok = ok && ContextSwitches(child.pid, &switchesAfter);
+    figures->movingWakeups = switchesAfter - switchesBefore;
     ok = ok && MeasureKeyLatency(server.display, subject, window, options.keyPresses, &figures->keys);
     ok = ok && MeasureMemoryAfterResize(server.display, subject, child.pid, window, geometry.width, geometry.height,
                                         &figures->rssAfterResizeMib);

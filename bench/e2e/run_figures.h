@@ -28,6 +28,7 @@ struct RunFigures {
     double idleCpu = 0;
     double idleWakeups = 0;  // context switches while idle: each a wake-up of the process
     double movingCpu = 0;
+    double movingWakeups = 0;  // context switches while the pointer sweeps
     KeyLatency keys;
     double rssAfterResizeMib = 0;
     RepaintTimes repaint;  // the calculator only

@@ -1,6 +1,7 @@
 /*
  * Present figures: the time PresentX11Canvas takes for a whole window of
- * 500 x 800 and of 3840 x 2160, through MIT-SHM and through plain requests,
+ * 500 x 800 and of 3840 x 2160 (once it has stood at its size and moved into
+ * shared memory), through MIT-SHM and through plain requests,
  * on a 24-bit screen (the canvas is the image) and a 16-bit one (each
  * present converts), in a private Xvfb of 3840 x 2160.
  *
@@ -73,6 +74,11 @@ bool TimePresents(Display *display, WindowSize size, int runs, bool *shm, std::v
         std::fprintf(stderr, "bench_present: no canvas of %d x %d\n", size.width, size.height);
         return false;
     }
+    // The new size's first frame, then what the backend does once the window
+    // has stood at it: a large canvas moves into shared memory.
+    FillCanvas(X11CanvasPixels(&canvas), 0);
+    PresentX11Canvas(&canvas, 0, 0, size.width, size.height);
+    ShareX11Canvas(&canvas);
     *shm = canvas.storage.shmAttached;
     times->clear();
     for (int run = 0; run < WARM_UP_RUNS + runs; ++run) {

@@ -7,6 +7,10 @@
 
 #include "app/calculator_state.h"
 
+// The result line (the text area's bottom line, across the whole width) by
+// the previous frame's metrics, edges outside.
+Rectangle ResultLineArea(const CalculatorState *state);
+
 // Whether the mouse is strictly inside the result line (the text area's
 // bottom line, across the whole width), by the previous frame's metrics.
 bool MouseOnResultLine(const CalculatorState *state);

@@ -14,6 +14,10 @@
 // layout metrics the display computed in the previous frame.
 void PlaceCursorWithMouse(CalculatorState *state);
 
+// The expression line by the previous frame's metrics: 0 < x < displayWidth,
+// marginY < y < marginY + fontSize, edges outside.
+Rectangle ExpressionLineArea(const CalculatorState *state);
+
 // Whether the mouse is strictly inside the expression line, by the previous
 // frame's metrics (the hit test of a caret click, whichever button).
 bool MouseOnExpressionLine(const CalculatorState *state);

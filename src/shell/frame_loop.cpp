@@ -18,6 +18,7 @@
 #include "shell/idle_hint.h"
 #include "shell/assistive_actions.h"
 #include "shell/assistive_bridge.h"
+#include "shell/pointer_hold.h"
 #include "ui/display.h"
 #include "ui/help.h"
 #include "ui/keypad.h"
@@ -57,10 +58,12 @@ void RunFrame(CalculatorState *state, IdleWatch *idle)
     DrawHelp(state);
     ShareFrameWithAssistiveTechnology(state);
 #ifdef CALC_LAYER_EXTENSIONS
-    // The frame wait may sleep past frames that would draw this one again.
+    // The frame wait may sleep past frames that would draw this one again,
+    // and through pointer motion that would not change it.
     if (idle != nullptr) {
         const double until = IdleUntil(idle, *state, start);
         if (until > 0.0) SetNextChangeTime(until);
+        SetPointerHoldArea(PointerHoldArea(*state));
     }
 #endif
     EndDrawing();

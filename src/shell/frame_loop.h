@@ -14,7 +14,8 @@ void PollWindowState(CalculatorState *state);
 // One frame: poll, input, then everything drawn between BeginDrawing and EndDrawing.
 void RunFrame(CalculatorState *state);
 // The same, and when the state stands as the last frame left it, the frame
-// wait is told when the caret next blinks (with our layer's additions).
+// wait is told when the caret next blinks, and where the pointer may move
+// without changing the picture (with our layer's additions).
 void RunFrame(CalculatorState *state, IdleWatch *idle);
 
 // The whole run; returns the process's exit status.

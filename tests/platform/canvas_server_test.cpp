@@ -2,7 +2,7 @@
  * The X11 canvas in windows of its own in a private Xvfb: a 32-bit visual
  * (with alpha) and a DirectColor one beside the screen's own, a server that
  * has MIT-SHM but cannot see our segment, and the sizes the canvas must
- * survive, from 1 x 1 to 16000 x 12000 (shared up to 16 MB), with the memory
+ * survive, from 1 x 1 to 16000 x 12000 (shared up to 64 MB), with the memory
  * of a large canvas given back when it shrinks, with MIT-SHM and without.
  */
 #include "x11_canvas.h"
@@ -208,11 +208,33 @@ TEST_P(CanvasSizes, FromOnePixelToAHugeCanvasAndBack)
     ASSERT_TRUE(xh::GrabRegion(server.display, window, 0, 0, 1, 1, &shown)) << xh::LastError();
     EXPECT_EQ(xh::PixelAt(shown, 0, 0), (xh::Rgb{0x20, 0x40, 0x60}));
 
-    // Up to 16 MB the image is shared; beyond, it travels in requests.
+    // Up to 16 MB a fresh image is shared; beyond, it travels in requests
+    // until it moves into a segment, which it does up to 64 MB, its pixels
+    // and what the window shows as they were.
     ASSERT_TRUE(ResizeX11Canvas(&canvas, 2048, 2048));
     EXPECT_EQ(canvas.storage.shmAttached, shm);
+    EXPECT_FALSE(ShareX11Canvas(&canvas));
     ASSERT_TRUE(ResizeX11Canvas(&canvas, 2048, 2049));
     EXPECT_FALSE(canvas.storage.shmAttached);
+    ASSERT_TRUE(ResizeX11Canvas(&canvas, 4096, 4096));
+    EXPECT_FALSE(canvas.storage.shmAttached);
+    FillPattern(X11CanvasPixels(&canvas));
+    EXPECT_TRUE(PresentX11Canvas(&canvas, 0, 0, 4096, 4096));
+    EXPECT_EQ(ShareX11Canvas(&canvas), shm);
+    EXPECT_EQ(canvas.storage.shmAttached, shm);
+    ASSERT_TRUE(xh::GrabWindow(server.display, window, &shown)) << xh::LastError();
+    EXPECT_EQ(xh::PixelAt(shown, 319, 199), (xh::Rgb{319 * 9 & 0xff, 199 * 5 & 0xff, (319 + 199) & 0xff}));
+    pixels = X11CanvasPixels(&canvas);
+    EXPECT_EQ(pixels.pixels[static_cast<size_t>(4095) * static_cast<size_t>(pixels.stride) + 4095],
+              PatternPixel(4095, 4095));
+    pixels.pixels[static_cast<size_t>(10) * static_cast<size_t>(pixels.stride) + 20] = 0xff102030;
+    EXPECT_TRUE(PresentX11Canvas(&canvas, 0, 0, 4096, 4096));
+    ASSERT_TRUE(xh::GrabRegion(server.display, window, 20, 10, 1, 1, &shown)) << xh::LastError();
+    EXPECT_EQ(xh::PixelAt(shown, 0, 0), (xh::Rgb{0x10, 0x20, 0x30}));
+    EXPECT_FALSE(ShareX11Canvas(&canvas));  // shared already, or no shared memory
+    ASSERT_TRUE(ResizeX11Canvas(&canvas, 4096, 4097));
+    EXPECT_FALSE(canvas.storage.shmAttached);
+    EXPECT_FALSE(ShareX11Canvas(&canvas));
     ASSERT_TRUE(ResizeX11Canvas(&canvas, 1, 1));
     ReleaseRetiredX11Storage(&canvas);
 

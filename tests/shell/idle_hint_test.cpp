@@ -100,8 +100,8 @@ TEST(IdleHint, AnIdleWindowDrawsTheBlinksOnly)
                 plain.frameStarts.size(), plain.waits, hinted.frameStarts.size(), hinted.waits);
 }
 
-// A hint comes only for a state that stands as the frame before left it, and
-// never runs past the caret's next change of phase.
+// A hint comes only for a state that stands as the frame before left it (the
+// mouse aside), and never runs past the caret's next change of phase.
 TEST(IdleHint, AStandingStateIsHintedUpToTheNextBlink)
 {
     CalculatorState state;
@@ -110,6 +110,9 @@ TEST(IdleHint, AStandingStateIsHintedUpToTheNextBlink)
     IdleWatch watch{};
     EXPECT_EQ(IdleUntil(&watch, state, 2.1), 0.0);  // nothing to compare with yet
     EXPECT_EQ(IdleUntil(&watch, state, 2.1), 2.5);
+    EXPECT_EQ(IdleUntil(&watch, state, 2.7), 3.0);
+    // The mouse alone is read afresh by every frame: it leaves the state standing.
+    state.mouse = Vector2{123.0f, 456.0f};
     EXPECT_EQ(IdleUntil(&watch, state, 2.7), 3.0);
     state.scrollOffset += 1;
     EXPECT_EQ(IdleUntil(&watch, state, 2.7), 0.0);

@@ -8,7 +8,8 @@
  * frame wait ends and the next frame starts at once, so input shows without
  * waiting for the frame deadline. Pointer motion and exposes wait for the
  * deadline; during a wait the app made longer (SetNextChangeTime) they end
- * it at the next deadline, for which the backend's wait returns early.
+ * it at the next deadline, for which the backend's wait returns early, all
+ * but motion that stays inside the area the app gave (SetPointerHoldArea).
  */
 #ifndef CALC_PLATFORM_CORE_H
 #define CALC_PLATFORM_CORE_H
@@ -97,6 +98,12 @@ bool CoreBacklogFull();
 // True once an event has asked to wake since the frame wait began, or has
 // ended a long wait early: PlatformWaitEvents returns.
 bool CoreWakeRequested();
+
+// During a wait the app made longer, the area (strictly inside) in which
+// pointer motion does not end it; false when no motion is held. A backend
+// that learns of motion on its own need not listen for it while the pointer
+// stays inside.
+bool CorePointerHoldArea(Rectangle *area);
 
 // Every API call as it is made goes to the hook, when one is installed (the
 // recording backend keeps them); nullptr removes it.

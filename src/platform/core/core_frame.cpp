@@ -68,6 +68,7 @@ void WaitForNextFrame(bool carried)
     input.wake = carried;
     input.changed = false;
     input.longWait = hinted;
+    BeginPointerHold(hinted);
     bool waits = PlatformWaitEvents(input.wake ? 0.0 : until - now);
     ReleaseInputHeldForPaste();
     while (waits && !input.wake && (now = PlatformTime()) < until) {
@@ -81,6 +82,7 @@ void WaitForNextFrame(bool carried)
         ReleaseInputHeldForPaste();
     }
     input.longWait = false;
+    EndPointerHold();
     if (input.wake) {
         core.nextFrameTime = PlatformTime();
     } else if (hinted && PlatformTime() >= until) {

@@ -229,7 +229,7 @@ void CoreFocusLost()
 void CoreMouseMoveEvent(float x, float y)
 {
     core.input.mouse = Vector2{x, y};
-    core.input.changed = true;
+    if (!PointerHeldAt(core.input.mouse)) core.input.changed = true;
 }
 
 void CoreJoinRunningFrame(bool join)

@@ -72,6 +72,8 @@ struct CoreInput {
     bool wake;        // the frame wait ends at once
     bool changed;     // motion or an expose: a long wait ends at the next deadline
     bool longWait;    // the wait runs past the next deadline
+    bool holding;     // in a long wait, motion inside `hold` leaves `changed` as it is
+    Rectangle hold;
 };
 
 constexpr int CORE_PROBLEM_SIZE = 256;
@@ -90,6 +92,8 @@ struct CoreState {
     bool windowLost;  // the display went away: the run cannot go on
     bool changeTimeGiven;  // SetNextChangeTime since the last wait
     double changeTime;
+    bool holdGiven;        // SetPointerHoldArea since the last wait
+    Rectangle holdArea;
     DrawList frame;      // being drawn
     DrawList presented;  // on the screen
 };
@@ -120,5 +124,13 @@ bool ReleaseInputHeldForPaste();
 // are spent) and takes the next frame's batch from what is waiting. True when
 // that batch already holds events, so the next frame starts at once.
 bool EndFrameInput();
+
+// The pointer hold (core_pointer_hold.cpp): a wait takes the area the app
+// gave for it when the wait is a long one and the pointer is inside the area;
+// every wait ends it.
+void BeginPointerHold(bool longWait);
+void EndPointerHold();
+// Whether motion to this position leaves the wait as it is.
+bool PointerHeldAt(Vector2 position);
 
 #endif

@@ -231,6 +231,15 @@ RLAPI int MeasureText(const char *text, int fontSize);
 // for the one wait after the frame it is given in.
 RLAPI void SetNextChangeTime(double time);
 
+// Pointer motion that stays strictly inside `area` (the edges outside, as a
+// hover test has them) cannot change the picture: during the next frame wait
+// it is taken (GetMousePosition reports it in the next frame) but ends no wait
+// that SetNextChangeTime made longer; motion out of it ends such a wait at the
+// frame deadline after it, as any motion does without an area. An area with
+// no width or height holds nothing. It holds for the one wait after the frame
+// it is given in.
+RLAPI void SetPointerHoldArea(Rectangle area);
+
 // A failure the window met that the user must be told (why it could not
 // open, a size it could not draw at), or NULL; each is given once.
 RLAPI const char *TakeWindowProblem(void);

@@ -7,7 +7,9 @@
  * core as it comes. The frame wait sleeps in ppoll() on the connection (the
  * descriptor set leaves room for others). Once the first frame is out,
  * pointer motion moves to a connection of its own (x11_pointer_watch.h),
- * read as each frame starts and slept on only in waits longer than a frame.
+ * read as each frame starts and slept on only in waits longer than a frame,
+ * and then not while the pointer is inside the area the app said its motion
+ * cannot change the picture in (x11_pointer_hold.h).
  * Frames reach the window's pixels through the present path shared with the
  * recording backend (frame_present.h) and go to the screen through the X11
  * canvas (shared memory where the server has it). The window is mapped with
@@ -36,6 +38,7 @@
 #include <X11/Xutil.h>
 #include <poll.h>
 
+#include "x11_pointer_hold.h"
 #include "x11_pointer_watch.h"
 #include "x11_text_input.h"
 #include "x11_window_properties.h"
@@ -54,6 +57,9 @@ constexpr int WAIT_POINTER = 1;
 constexpr int WAIT_OWN_SLOTS = 2;  // the wait sources (wait_sources.h) follow
 constexpr int WAIT_SLOTS = WAIT_OWN_SLOTS + WAIT_SOURCE_CAPACITY;
 constexpr double FRAME_SECONDS = 1.0 / 60.0;
+// A large window moves into shared memory once its size has stood this long,
+// not at every size a resize by hand passes through.
+constexpr double SIZE_SETTLES_SECONDS = 0.3;
 
 // Without pointer motion, which the pointer's own connection takes once it is open.
 constexpr long EVENT_MASK = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | EnterWindowMask |
@@ -69,6 +75,7 @@ struct X11Backend {
     X11Atoms atoms;
     bool resizable;
     int width, height;        // as the server last told
+    double sizeChanged;       // when it did, by PlatformTime
     bool mapped;
     bool detectableRepeat;    // XKB reports a held key as presses without releases
     bool keyDown[KEYCODE_COUNT];
@@ -86,6 +93,7 @@ struct X11Backend {
     Atom frameExtents;        // _NET_FRAME_EXTENTS
     bool frameFitted;         // the start size has taken the window manager's frame into account
     X11PointerWatch pointer;
+    X11PointerHold hold;
     pollfd wait[WAIT_SLOTS];
     int waitCount;
 };
@@ -214,6 +222,7 @@ void OnConfigure(const XConfigureEvent &event)
     if (event.width == backend.width && event.height == backend.height) return;
     backend.width = event.width;
     backend.height = event.height;
+    backend.sizeChanged = PlatformTime();
     CoreWindowSizeEvent(event.width, event.height);
 }
 
@@ -254,6 +263,18 @@ void OnClientMessage(XClientMessageEvent *event)
     }
 }
 
+// A crossing within the window says where the pointer is, as the window's
+// own entry does. Out of the window the motion before it stands, as on the
+// pointer's connection.
+void OnHoldCrossing(bool left, int x, int y)
+{
+    if (x >= 0 && y >= 0 && x < backend.width && y < backend.height) {
+        CoreMouseMoveEvent(static_cast<float>(x), static_cast<float>(y));
+    } else if (left) {
+        PlatformFrameStarts();
+    }
+}
+
 void HandleEvent(XEvent *event)
 {
     if (event->type == KeyPress && !IsModifierKey(XLookupKeysym(&event->xkey, 0))) OpenTextInputOnce();
@@ -261,6 +282,12 @@ void HandleEvent(XEvent *event)
     // counts as a key, but types nothing itself.
     const bool filtered = backend.text.context != nullptr && XFilterEvent(event, None) == True;
     if (X11SelectionEvent(*event)) return;
+    bool left = false;
+    int x = 0, y = 0;
+    if (X11PointerHoldEvent(&backend.hold, *event, &left, &x, &y)) {
+        OnHoldCrossing(left, x, y);
+        return;
+    }
     switch (event->type) {
     case KeyPress: OnKeyPress(&event->xkey, filtered); break;
     case KeyRelease:
@@ -342,6 +369,7 @@ Window CreateWindow(Display *display, Visual *visual, int depth, int width, int 
 void CloseAll()
 {
     if (backend.display == nullptr) return;
+    CloseX11PointerHold(&backend.hold);
     CloseX11PointerWatch(&backend.pointer);
     CloseX11TextInput(&backend.text);
     CloseX11Canvas(&backend.canvas);
@@ -368,6 +396,19 @@ void WatchPointerApart()
     backend.eventMask &= ~PointerMotionMask;
     XSelectInput(backend.display, backend.window, backend.eventMask);
     backend.wait[WAIT_POINTER] = pollfd{X11PointerWatchDescriptor(backend.pointer), POLLIN, 0};
+    OpenX11PointerHold(&backend.hold, backend.display, backend.window);
+}
+
+// A long wait's hold area goes to the hold window (shorter waits leave it
+// where it is: they do not listen to motion anyway); true while the pointer
+// is inside it, so its motion needs no listening to.
+bool PointerHeld(bool longWait)
+{
+    if (!longWait) return false;
+    Rectangle area{};
+    const bool held = CorePointerHoldArea(&area);
+    PlaceX11PointerHold(&backend.hold, held, area.x, area.y, area.width, area.height, backend.width, backend.height);
+    return held && X11PointerHeld(backend.hold);
 }
 
 // What the first frame needs neither of: the icon (a property of 96 kB) and
@@ -499,10 +540,26 @@ bool PlatformWaitEvents(double seconds)
     // go out before the sleep.
     if (TakeQueuedEvents()) XFlush(backend.display);
     X11SelectionTick();
+    // A large window that has stood at its size gets shared memory in a wait
+    // with nothing to do (which wakes when the size has stood long enough);
+    // the wait then goes on afresh.
+    double sleepFor = seconds;
+    if (seconds > FRAME_SECONDS && !CoreWakeRequested() && X11CanvasCanShare(&backend.canvas)) {
+        const double settles = backend.sizeChanged + SIZE_SETTLES_SECONDS - PlatformTime();
+        if (settles <= 0.0 && ShareX11Canvas(&backend.canvas)) {
+            if (TakeQueuedEvents()) XFlush(backend.display);
+            return true;
+        }
+        if (settles > 0.0 && settles < sleepFor) sleepFor = settles;
+    }
     const int sources = CollectSources(&seconds);
-    const timespec timeout = Timeout(CoreWakeRequested() ? 0.0 : seconds);
-    // Within a frame motion waits for the frame; a longer sleep it ends.
-    backend.wait[WAIT_POINTER].fd = seconds > FRAME_SECONDS ? X11PointerWatchDescriptor(backend.pointer) : -1;
+    if (seconds < sleepFor) sleepFor = seconds;
+    const timespec timeout = Timeout(CoreWakeRequested() ? 0.0 : sleepFor);
+    // Within a frame motion waits for the frame; a longer sleep it ends,
+    // unless it stays where it changes nothing.
+    const bool longWait = seconds > FRAME_SECONDS;
+    const bool held = PointerHeld(longWait);
+    backend.wait[WAIT_POINTER].fd = longWait && !held ? X11PointerWatchDescriptor(backend.pointer) : -1;
     for (int i = 0; i < backend.waitCount; ++i) backend.wait[i].revents = 0;
     const int ready = ppoll(backend.wait, static_cast<nfds_t>(backend.waitCount), &timeout, nullptr);
     if (ready > 0 && backend.wait[WAIT_X_CONNECTION].revents != 0) {

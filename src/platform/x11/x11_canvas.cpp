@@ -21,18 +21,24 @@
 
 namespace {
 
-// Boxes up to this many bytes go in the request even where memory is shared.
-constexpr size_t SMALL_BOX_BYTES = 64 * 1024;
+// Boxes up to this many bytes go in the request even where memory is shared:
+// writing them costs less than the round trip a shared box waits for (two
+// hovered keypad buttons of a 500 x 800 window, diagonal neighbours, take
+// 146 kB).
+constexpr size_t SMALL_BOX_BYTES = 160 * 1024;
 
 // The largest window side X can describe.
 constexpr int MAX_SIDE = 32767;
 // Pixels of the marker that proves the server reads our segment.
 constexpr int MARKER_PIXELS = 4;
-// Above this a canvas lives in plain memory and travels in requests: a fresh
-// segment's pages are first touched one by one on both sides, which costs
-// more than sending the image (33 MB at 3840 x 2160: some 60 ms against 25),
+// Above this a fresh canvas lives in plain memory and travels in requests:
+// a fresh segment's pages are first touched on both sides, which costs more
+// than sending the image once (33 MB at 3840 x 2160: some 45 ms against 15),
 // while plain memory takes huge pages.
-constexpr size_t SHARED_MAX_BYTES = 16u << 20;
+constexpr size_t SHARED_FRESH_MAX_BYTES = 16u << 20;
+// Up to this a canvas that has stood at its size moves into a shared segment
+// (a 4000 x 3000 window takes 48 MB, an 8K one 133 MB).
+constexpr size_t SHARED_MAX_BYTES = 64u << 20;
 constexpr size_t SEGMENT_MIN_BYTES = 4096;
 
 constexpr const char *NO_USABLE_VISUAL =
@@ -134,6 +140,15 @@ bool ServerSeesSegment(Display *display, const X11Canvas *canvas, XShmSegmentInf
     return seen;
 }
 
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23  // Linux 5.14 and later; older kernels refuse it, and the pages fault in as before
+#endif
+
+void PopulateSegment(void *address, size_t bytes)
+{
+    madvise(address, bytes, MADV_POPULATE_WRITE);
+}
+
 // A shared segment of `bytes` for the image, attached by the server too.
 bool AttachSegment(X11Canvas *canvas, X11CanvasStorage *storage, size_t bytes)
 {
@@ -147,6 +162,8 @@ bool AttachSegment(X11Canvas *canvas, X11CanvasStorage *storage, size_t bytes)
     // first and however; Linux still lets the server attach it until then.
     shmctl(id, IPC_RMID, nullptr);
     if (address == reinterpret_cast<void *>(-1)) return false;
+    // The pages all at once rather than fault by fault as they are drawn.
+    PopulateSegment(address, bytes);
     XShmSegmentInfo info{};
     info.shmid = id;
     info.shmaddr = static_cast<char *>(address);
@@ -226,7 +243,7 @@ bool AllocateStorage(X11Canvas *canvas, int width, int height, X11CanvasStorage 
         return false;
     }
     const size_t bytes = static_cast<size_t>(storage->image->bytes_per_line) * static_cast<size_t>(height);
-    const bool shared = canvas->shmOffered && bytes <= SHARED_MAX_BYTES && AttachSegment(canvas, storage, bytes);
+    const bool shared = canvas->shmOffered && bytes <= SHARED_FRESH_MAX_BYTES && AttachSegment(canvas, storage, bytes);
     if (!shared) {
         storage->image->data = MapPlainMemory(bytes);
         storage->bytes = bytes;
@@ -393,6 +410,39 @@ bool PresentX11Canvas(X11Canvas *canvas, int x, int y, int width, int height)
     } else {
         XSync(canvas->display, False);
     }
+    return true;
+}
+
+bool X11CanvasCanShare(const X11Canvas *canvas)
+{
+    const X11CanvasStorage &storage = canvas->storage;
+    return storage.image != nullptr && !storage.shmAttached && canvas->shmOffered && !canvas->sharingFailed &&
+           storage.bytes <= SHARED_MAX_BYTES;
+}
+
+bool ShareX11Canvas(X11Canvas *canvas)
+{
+    if (!X11CanvasCanShare(canvas)) return false;
+    X11CanvasStorage &storage = canvas->storage;
+    char *plain = storage.image->data;
+    const size_t bytes = storage.bytes;
+    if (!AttachSegment(canvas, &storage, bytes)) {
+        storage.image->data = plain;
+        canvas->sharingFailed = true;
+        return false;
+    }
+    std::memcpy(storage.image->data, plain, bytes);
+    munmap(plain, bytes);
+    storage.bytes = 0;
+    // The server reads every page once now, so that no later frame pays for
+    // its first touch; what it shows stays as it is.
+    XImage *image = storage.image;
+    XShmSegmentInfo info = SegmentInfo(storage);
+    image->obdata = reinterpret_cast<char *>(&info);
+    XShmPutImage(canvas->display, canvas->window, canvas->gc, image, 0, 0, 0, 0, static_cast<unsigned>(storage.width),
+                 static_cast<unsigned>(storage.height), False);
+    image->obdata = nullptr;
+    XSync(canvas->display, False);
     return true;
 }
 

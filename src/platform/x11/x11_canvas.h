@@ -6,7 +6,9 @@
  * the server offers shared memory (MIT-SHM) the image of a canvas up to 16 MB
  * lives in a segment the server reads directly; otherwise, and for larger
  * canvases (whose fresh segment costs more to fault in than the image costs
- * to send), it travels in the request. Where the
+ * to send), it travels in the request. A larger canvas (up to 64 MB) that
+ * has stood at its size moves into a segment once the app has nothing to do
+ * (ShareX11Canvas), so that its later whole frames are not sent. Where the
  * window's visual takes the canvas's pixels as they are, the canvas is the
  * image itself; any other TrueColor visual of depth 15, 16, 24, 30 or 32 gets the
  * presented box converted into its own layout.
@@ -51,6 +53,7 @@ struct X11Canvas {
     X11PixelConverter converter;
     bool direct;              // the image takes the canvas's pixels as they are
     bool shmOffered;          // the server has MIT-SHM
+    bool sharingFailed;       // a segment could not be attached: the canvas stays in plain memory
     int scanlinePad;          // bits a row of the image is padded to
     X11CanvasStorage storage; // what the renderer draws into; 0 x 0 before the first resize
     X11CanvasStorage retired; // the storage of the size before, until ReleaseRetiredX11Storage
@@ -93,6 +96,16 @@ PixelCanvas X11CanvasPixels(const X11Canvas *canvas);
 // once the server has taken it, one sent in the request once it is written
 // out. The storage a resize put aside is given back on the way.
 bool PresentX11Canvas(X11Canvas *canvas, int x, int y, int width, int height);
+
+// Moves a canvas that lives in plain memory into a shared segment, with the
+// pixels as they are, and has the server read it all once; true when it
+// moved. Nothing moves where the server has no shared memory, where a
+// segment failed before, or for a canvas over 64 MB. Costs what a fresh
+// segment costs (some 30 ms at 3840 x 2160): for a frame wait with nothing
+// else to do.
+bool ShareX11Canvas(X11Canvas *canvas);
+// Whether ShareX11Canvas would move the canvas.
+bool X11CanvasCanShare(const X11Canvas *canvas);
 
 // Gives back the storage, the segment and the GC; the display stays open.
 void CloseX11Canvas(X11Canvas *canvas);

@@ -5,8 +5,6 @@
 
 #include "x11_error_trap.h"
 
-#include <poll.h>
-
 bool OpenX11PointerWatch(X11PointerWatch *watch, Display *windowDisplay, Window window)
 {
     *watch = X11PointerWatch{};
@@ -30,13 +28,10 @@ int X11PointerWatchDescriptor(const X11PointerWatch &watch)
     return watch.display != nullptr ? ConnectionNumber(watch.display) : -1;
 }
 
-// A look at the socket first spares Xlib's reads when nothing came.
 bool TakeX11PointerMotion(X11PointerWatch *watch, int *x, int *y)
 {
     Display *display = watch->display;
     if (display == nullptr) return false;
-    pollfd socket{ConnectionNumber(display), POLLIN, 0};
-    if (XQLength(display) == 0 && poll(&socket, 1, 0) <= 0) return false;
     XEventsQueued(display, QueuedAfterReading);
     bool moved = false;
     while (XEventsQueued(display, QueuedAlready) > 0) {

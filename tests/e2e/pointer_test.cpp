@@ -1,0 +1,94 @@
+/*
+ * The pointer over the real window: while it rests in a button or moves
+ * about inside it the calculator sleeps, and leaving it wakes the frame
+ * wait, so the hover follows from button to button, across an edge between
+ * two and out of the window and back, in a frame on the schedule: before
+ * the caret next blinks, not with the blink's frame that any change shows in.
+ */
+#include "screen_view.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using e2e::CalculatorTest;
+
+class PointerTest : public CalculatorTest {
+protected:
+    void SetUp() override
+    {
+        CalculatorTest::SetUp();
+        ASSERT_TRUE(e2e::OpenCalculator(server, &run));
+        ASSERT_TRUE(screen::ParkMouse(server, run));
+    }
+};
+
+// The fill of every button, a few pixels in from its corner: only `hovered`
+// (none for -1) in the hover colour.
+bool ShowsHover(const xh::Image &frame, int hovered)
+{
+    for (int index = 0; index < 30; ++index) {
+        const screen::Box cell = screen::GridCell(screen::WIDTH, screen::HEIGHT, index);
+        const xh::Rgb wanted = index == hovered ? screen::HOVER : screen::BUTTON;
+        if (xh::PixelAt(frame, cell.x + 5, cell.y + 5) != wanted) return false;
+    }
+    return true;
+}
+
+bool CaretShown(const xh::Image &frame)
+{
+    return screen::CaretShownAt(frame, screen::CARET_X);
+}
+
+struct Step {
+    int x, y;     // where the pointer goes, in the window
+    int hovered;  // the button shown hovered then, -1 for none
+    const char *what;
+};
+
+TEST_F(PointerTest, TheHoverFollowsThePointerBeforeTheCaretNextBlinks)
+{
+    const Step path[] = {
+        {250, 600, 17, "into a button from the display panel"},
+        {350, 600, 18, "into its neighbour"},
+        {350, 430, 13, "up two rows"},
+        {150, 380, 6, "across the pad"},
+        {200, 380, -1, "onto the edge between two buttons"},
+        {220, 380, 7, "off the edge into the right one"},
+        {700, 380, 7, "out of the window: the last position inside stands"},
+        {450, 750, 29, "back in, into the last button"},
+        {50, 2, -1, "out of the pad"},
+    };
+    xh::Image frame;
+    ASSERT_TRUE(screen::AwaitFrame(
+        server, run, [](const xh::Image &image) { return ShowsHover(image, -1); }, &frame, "the keypad without hover"));
+    int previous = -1;
+    for (const Step &step : path) {
+        SCOPED_TRACE(step.what);
+        // Moves within the button that is hovered now change nothing and
+        // wake nothing; the frame wait sleeps on through them.
+        if (previous >= 0) {
+            const screen::Box cell = screen::GridCell(screen::WIDTH, screen::HEIGHT, previous);
+            for (int i = 1; i <= 5; ++i) {
+                ASSERT_TRUE(xh::MoveMouse(server.display, run.window, cell.x + 10 * i, cell.y + 8 * i));
+            }
+        }
+        // Just after the caret turns, half a second before it turns again.
+        ASSERT_TRUE(screen::AwaitFrame(server, run, [](const xh::Image &) { return true; }, &frame, "a frame"));
+        const bool shown = CaretShown(frame);
+        ASSERT_TRUE(screen::AwaitFrame(
+            server, run, [shown](const xh::Image &image) { return CaretShown(image) != shown; }, &frame,
+            "the caret's blink"));
+        ASSERT_TRUE(xh::MoveMouse(server.display, run.window, step.x, step.y));
+        const int hovered = step.hovered;
+        ASSERT_TRUE(screen::AwaitFrame(
+            server, run, [hovered](const xh::Image &image) { return ShowsHover(image, hovered); }, &frame,
+            "the hover"));
+        EXPECT_NE(CaretShown(frame), shown) << "the hover came only with the caret's next blink";
+        previous = hovered;
+    }
+}
+
+}  // namespace
