@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr double FRAME = 1.0 / 60.0;
-
 // A picture put on the screen and when its frame began.
 struct Shown {
     double at;
