@@ -18,16 +18,23 @@ esac
 
 # What building and running calculator and calc-eval needs, as Debian and Ubuntu name it.
 run_packages=(
+  # the tool chain
   build-essential cmake pkg-config
+  # the window layer and calc-eval's line editor
   libx11-dev libxext-dev libedit-dev
+  # the accessibility module
   libsystemd-dev
 )
 
 # What the tests, the benchmarks and the package checks need beyond that.
 test_packages=(
+  # test and benchmark libraries; git gives the package its date
   libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev zlib1g-dev git
+  # the real window in a virtual display, driven through XTest; copy and paste
   xvfb xauth libxtst-dev libxfixes-dev x11-utils xclip
+  # the install and package checks
   desktop-file-utils appstream man-db dpkg-dev file lintian
+  # the accessibility bus and a client of it
   at-spi2-core dbus-daemon python3-pyatspi python3-dbus
 )
 
