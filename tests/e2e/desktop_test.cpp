@@ -275,9 +275,13 @@ TEST_F(DesktopTest, TheWindowCarriesTheIconInFiveSizes)
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char *data = nullptr;
-    ASSERT_EQ(XGetWindowProperty(display, run.window, icon, 0, 1 << 20, False, XA_CARDINAL, &type, &format, &count,
-                                 &after, &data),
-              Success);
+    // The icon is set after the first frame, so it may come a little after the window shows.
+    for (double end = xh::Now() + 5; data == nullptr && xh::Now() < end;) {
+        ASSERT_EQ(XGetWindowProperty(display, run.window, icon, 0, 1 << 20, False, XA_CARDINAL, &type, &format,
+                                     &count, &after, &data),
+                  Success);
+        if (data == nullptr) xh::SleepMs(20);
+    }
     ASSERT_NE(data, nullptr) << "no _NET_WM_ICON";
     const long *values = reinterpret_cast<const long *>(data);
     std::vector<int> sizes;
