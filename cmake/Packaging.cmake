@@ -110,6 +110,9 @@ command line or standard input with the same results as the window.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# The package's times: see PackageDate.cmake.
+set(CPACK_CALC_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/PackageDate.cmake)
 include(CPack)
 
 if(BUILD_TESTING)
@@ -156,4 +159,9 @@ if(BUILD_TESTING)
   add_test(NAME package.lintian
     COMMAND sh ${calc_install_tests}/check_lintian.sh ${PROJECT_BINARY_DIR} $<CONFIG>)
   set_tests_properties(package.lintian PROPERTIES SKIP_RETURN_CODE 77 LABELS "install;package")
+
+  # Two builds of the same commit give the same package, byte for byte.
+  add_test(NAME package.reproducible
+    COMMAND sh ${calc_install_tests}/check_reproducible.sh ${PROJECT_BINARY_DIR} $<CONFIG> ${PROJECT_SOURCE_DIR})
+  set_tests_properties(package.reproducible PROPERTIES SKIP_RETURN_CODE 77 LABELS "install;package" TIMEOUT 900)
 endif()

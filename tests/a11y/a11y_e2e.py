@@ -282,18 +282,18 @@ def states_of(node):
     return set(pyatspi.stateToString(s) for s in node.getState().getStates())
 
 
-def role_name(node):
-    """The role's name, as at-spi2-core before 2.56 calls it: 2.56 says "button"
-    for the role that older ones, and the calculator, call "push button"."""
-    name = node.getRoleName()
-    return "push button" if name == "button" else name
+def role(name):
+    """pyatspi's ROLE_<name> as a number: at-spi2-core renames roles ("push button" became
+    "button" in 2.56), their values stay."""
+    import pyatspi
+    return int(getattr(pyatspi, "ROLE_" + name))
 
 
 def by_role_and_name(app):
     found = {}
 
     def walk(node):
-        found[(role_name(node), node.name)] = node
+        found[(int(node.getRole()), node.name)] = node
         for index in range(node.childCount):
             walk(node.getChildAtIndex(index))
     walk(app)
@@ -305,52 +305,52 @@ def check_table(app):
     nodes = by_role_and_name(app)
     showing = {"enabled", "sensitive", "showing", "visible"}
     table = [
-        ("frame", "Calculator", showing | {"active"}, set(), {"Accessible", "Component"}),
-        ("entry", "Expression", showing | {"editable", "focusable", "focused", "single line"}, set(),
+        (role("FRAME"), "Calculator", showing | {"active"}, set(), {"Accessible", "Component"}),
+        (role("ENTRY"), "Expression", showing | {"editable", "focusable", "focused", "single line"}, set(),
          {"Accessible", "Component", "Text"}),
-        ("status bar", "Result", showing, set(), {"Accessible", "Component", "Text"}),
-        ("panel", "Keypad", showing, set(), {"Accessible", "Component"}),
-        ("panel", "Themes", {"enabled"}, {"showing", "visible"}, {"Accessible", "Component"}),
-        ("panel", "Help", {"enabled"}, {"showing", "visible"}, {"Accessible", "Component"}),
-        ("push button", "7", showing, set(), {"Accessible", "Component", "Action"}),
-        ("push button", "equals", showing, set(), {"Accessible", "Component", "Action"}),
-        ("push button", "root", showing, set(), {"Accessible", "Component", "Action"}),
-        ("push button", "caret left", showing, set(), {"Accessible", "Component", "Action"}),
-        ("radio button", "theme 28", {"checked", "checkable"}, {"showing"}, {"Accessible", "Component", "Action"}),
-        ("radio button", "theme 1", {"checkable"}, {"checked", "showing"}, {"Accessible", "Component", "Action"}),
-        ("label", "Tab key - Theme selection", {"enabled"}, {"showing"}, {"Accessible", "Component"}),
+        (role("STATUS_BAR"), "Result", showing, set(), {"Accessible", "Component", "Text"}),
+        (role("PANEL"), "Keypad", showing, set(), {"Accessible", "Component"}),
+        (role("PANEL"), "Themes", {"enabled"}, {"showing", "visible"}, {"Accessible", "Component"}),
+        (role("PANEL"), "Help", {"enabled"}, {"showing", "visible"}, {"Accessible", "Component"}),
+        (role("PUSH_BUTTON"), "7", showing, set(), {"Accessible", "Component", "Action"}),
+        (role("PUSH_BUTTON"), "equals", showing, set(), {"Accessible", "Component", "Action"}),
+        (role("PUSH_BUTTON"), "root", showing, set(), {"Accessible", "Component", "Action"}),
+        (role("PUSH_BUTTON"), "caret left", showing, set(), {"Accessible", "Component", "Action"}),
+        (role("RADIO_BUTTON"), "theme 28", {"checked", "checkable"}, {"showing"}, {"Accessible", "Component", "Action"}),
+        (role("RADIO_BUTTON"), "theme 1", {"checkable"}, {"checked", "showing"}, {"Accessible", "Component", "Action"}),
+        (role("LABEL"), "Tab key - Theme selection", {"enabled"}, {"showing"}, {"Accessible", "Component"}),
     ]
-    for role, name, wanted, unwanted, interfaces in table:
-        node = nodes.get((role, name))
-        if not check(node is not None, "a %s named %r" % (role, name)):
+    for kind, name, wanted, unwanted, interfaces in table:
+        node = nodes.get((kind, name))
+        if not check(node is not None, "an object of role %d named %r" % (kind, name)):
             continue
         states = states_of(node)
-        check(wanted <= states, "%s %r has states %s, has %s" % (role, name, sorted(wanted), sorted(states)))
-        check(not (unwanted & states), "%s %r has none of %s, has %s" % (role, name, sorted(unwanted), sorted(states)))
+        check(wanted <= states, "%s %r has states %s, has %s" % (node.getRoleName(), name, sorted(wanted), sorted(states)))
+        check(not (unwanted & states), "%s %r has none of %s, has %s" % (node.getRoleName(), name, sorted(unwanted), sorted(states)))
         check(interfaces <= set(node.get_interfaces()),
-              "%s %r has interfaces %s, has %s" % (role, name, sorted(interfaces), node.get_interfaces()))
-    check(app.getRoleName() == "application" and app.childCount == 1, "one frame under the application")
-    keypad = nodes[("panel", "Keypad")]
+              "%s %r has interfaces %s, has %s" % (node.getRoleName(), name, sorted(interfaces), node.get_interfaces()))
+    check(int(app.getRole()) == role("APPLICATION") and app.childCount == 1, "one frame under the application")
+    keypad = nodes[(role("PANEL"), "Keypad")]
     names = [keypad.getChildAtIndex(i).name for i in range(keypad.childCount)]
     check(len(names) == 30 and len(set(names)) == 30, "30 buttons with distinct names: %s" % names)
     check(names[:5] == ["root", "logarithm", "pi", "clear", "off"] and names[29] == "equals",
           "buttons in action-code order: %s" % names)
-    equals = nodes[("push button", "equals")].queryAction()
+    equals = nodes[(role("PUSH_BUTTON"), "equals")].queryAction()
     check(equals.nActions == 1 and equals.getName(0) == "click" and equals.getKeyBinding(0) == "Return",
           "equals: one action click, key Return")
-    help_panel = nodes[("panel", "Help")]
+    help_panel = nodes[(role("PANEL"), "Help")]
     check(help_panel.childCount == 8, "eight help lines")
     return nodes
 
 
 def check_boxes(app, nodes):
     import pyatspi
-    frame = nodes[("frame", "Calculator")].queryComponent()
+    frame = nodes[(role("FRAME"), "Calculator")].queryComponent()
     x, y = window_origin()
     box = frame.getExtents(pyatspi.DESKTOP_COORDS)
     check((box.x, box.y, box.width, box.height) == (x, y, 500, 800),
           "the frame's screen box is the window's: %s at %d,%d" % (box, x, y))
-    seven = nodes[("push button", "7")].queryComponent()
+    seven = nodes[(role("PUSH_BUTTON"), "7")].queryComponent()
     cell = seven.getExtents(pyatspi.WINDOW_COORDS)
     check((cell.x, cell.y, cell.width, cell.height) == (0, 426, 100, 94), "button 7's box in the window: %s" % cell)
     on_screen = seven.getExtents(pyatspi.DESKTOP_COORDS)
@@ -392,8 +392,8 @@ def text_of(node):
     return text.getText(0, -1)
 
 
-def click(nodes, role, name):
-    check(nodes[(role, name)].queryAction().doAction(0), "the click on %s %r is taken" % (role, name))
+def click(nodes, kind, name):
+    check(nodes[(kind, name)].queryAction().doAction(0), "the click on %r is taken" % name)
 
 
 def scenario_tree():
@@ -409,11 +409,11 @@ def scenario_tree():
     # The window takes the keyboard as a user's click or window manager would
     # give it (a Shift press acts on nothing); then the frame is active.
     xtest("key", "Shift_L")
-    frame = by_role_and_name(app)[("frame", "Calculator")]
+    frame = by_role_and_name(app)[(role("FRAME"), "Calculator")]
     wait_for(lambda: "active" in states_of(frame), "the frame active once the window has the focus")
     nodes = check_table(app)
     check_boxes(app, nodes)
-    entry, status = nodes[("entry", "Expression")], nodes[("status bar", "Result")]
+    entry, status = nodes[(role("ENTRY"), "Expression")], nodes[(role("STATUS_BAR"), "Result")]
 
     # Typing: each key reported as it comes, each character inserted at the
     # caret, the caret after it.
@@ -460,7 +460,7 @@ def scenario_tree():
     # Clicks through actions do what the mouse does: clear, then 7 * 6 =.
     events.clear()
     for name in ("clear", "7", "times", "6", "equals"):
-        click(nodes, "push button", name)
+        click(nodes, role("PUSH_BUTTON"), name)
         pump()
     wait_for(lambda: text_of(status) == "42", "7*6 evaluated through the keypad's actions")
     check(text_of(entry) == "7*6", "the keypad's actions typed 7*6, got %r" % text_of(entry))
@@ -470,21 +470,21 @@ def scenario_tree():
     # Tab: the theme picker shows, the keypad hides; a swatch's click applies its theme.
     events.clear()
     xtest("key", "Tab")
-    wait_for(lambda: "showing" in states_of(nodes[("panel", "Themes")]), "the theme picker showing")
-    check("showing" not in states_of(nodes[("panel", "Keypad")]), "the keypad hidden")
+    wait_for(lambda: "showing" in states_of(nodes[(role("PANEL"), "Themes")]), "the theme picker showing")
+    check("showing" not in states_of(nodes[(role("PANEL"), "Keypad")]), "the keypad hidden")
     shows = [(e[1], e[2]) for e in events.of("object:state-changed:showing") if e[1] in ("Keypad", "Themes")]
     check(shows == [("Keypad", 0), ("Themes", 1)], "showing events, hidden then shown: %s" % shows)
     # The accessible focus goes to the theme in use, so a screen reader names the panel and the theme.
     wait_for(lambda: len(events.of("object:state-changed:focused")) >= 2, "the focus moved")
     focus = [(e[1], e[2]) for e in events.of("object:state-changed:focused")]
     check(focus == [("Expression", 0), ("theme 28", 1)], "the focus from the entry to the theme in use: %s" % focus)
-    check("focused" in states_of(nodes[("radio button", "theme 28")]) and "focused" not in states_of(entry),
+    check("focused" in states_of(nodes[(role("RADIO_BUTTON"), "theme 28")]) and "focused" not in states_of(entry),
           "the swatch has the focused state, the entry not")
-    check(not nodes[("push button", "7")].queryAction().doAction(0), "a hidden button refuses its click")
+    check(not nodes[(role("PUSH_BUTTON"), "7")].queryAction().doAction(0), "a hidden button refuses its click")
     events.clear()
-    click(nodes, "radio button", "theme 1")
-    wait_for(lambda: "checked" in states_of(nodes[("radio button", "theme 1")]), "theme 1 checked")
-    check("checked" not in states_of(nodes[("radio button", "theme 28")]), "theme 28 no longer checked")
+    click(nodes, role("RADIO_BUTTON"), "theme 1")
+    wait_for(lambda: "checked" in states_of(nodes[(role("RADIO_BUTTON"), "theme 1")]), "theme 1 checked")
+    check("checked" not in states_of(nodes[(role("RADIO_BUTTON"), "theme 28")]), "theme 28 no longer checked")
     checks = [(e[1], e[2]) for e in events.of("object:state-changed:checked")]
     check(checks == [("theme 28", 0), ("theme 1", 1)], "checked events: %s" % checks)
     check(text_of(entry) == "7*6", "choosing a theme left the expression alone")
@@ -501,8 +501,8 @@ def scenario_tree():
     # F1: the help page, its first line focused; F1 again: the keypad, the entry focused.
     events.clear()
     xtest("key", "F1")
-    wait_for(lambda: "showing" in states_of(nodes[("panel", "Help")]), "the help page showing")
-    check("showing" in states_of(nodes[("label", "Tab key - Theme selection")]), "its lines showing")
+    wait_for(lambda: "showing" in states_of(nodes[(role("PANEL"), "Help")]), "the help page showing")
+    check("showing" in states_of(nodes[(role("LABEL"), "Tab key - Theme selection")]), "its lines showing")
     wait_for(lambda: len(events.of("object:state-changed:focused")) >= 2, "the focus moved to the help page")
     focus = [(e[1], e[2]) for e in events.of("object:state-changed:focused")]
     check(focus == [("theme 1", 0), ("C/Ctrl key - Clear all", 1)], "the focus on the first help line: %s" % focus)

@@ -200,7 +200,7 @@ def press_button(name):
         app = desktop.getChildAtIndex(index)
         if app is None or app.name != "Calculator":
             continue
-        keypad = pyatspi.findDescendant(app, lambda node: node.name == "Keypad" and node.getRoleName() == "panel")
+        keypad = pyatspi.findDescendant(app, lambda node: node.name == "Keypad" and node.getRole() == pyatspi.ROLE_PANEL)
         button = pyatspi.findDescendant(keypad, lambda node: node.name == name) if keypad else None
         if check(button is not None, "a keypad button named %r" % name):
             check(button.queryAction().doAction(0), "the button %r takes its action" % name)

@@ -28,10 +28,11 @@ trap cleanup EXIT
 exec {display_fd}<> <(:)
 Xvfb -displayfd "$display_fd" -noreset -nolisten tcp -screen 0 1024x1024x24 >"$world/xvfb.log" 2>&1 &
 xvfb_pid=$!
+# One read with the whole wait as its timeout: bash reads a pipe a byte at a
+# time, and a short timeout that falls between the digits and the newline
+# would leave the next read an empty line.
 display=
-for _ in $(seq 200); do
-  if read -r -t 0.1 display <&"$display_fd"; then break; fi
-done
+read -r -t 20 display <&"$display_fd" || true
 if [ -z "$display" ]; then
   echo "a11y e2e: Xvfb did not start: $(cat "$world/xvfb.log")" >&2
   exit 1

@@ -23,10 +23,11 @@ if [ "${CALC_ORCA_INSIDE:-}" != 1 ]; then
   exec {display_fd}<> <(:)
   Xvfb -displayfd "$display_fd" -noreset -nolisten tcp -screen 0 1024x1024x24 >"$xvfb_log" 2>&1 &
   xvfb_pid=$!
+  # One read with the whole wait as its timeout: bash reads a pipe a byte at
+  # a time, and a short timeout that falls between the digits and the
+  # newline would leave the next read an empty line.
   display=
-  for _ in $(seq 200); do
-    if read -r -t 0.1 display <&"$display_fd"; then break; fi
-  done
+  read -r -t 20 display <&"$display_fd" || true
   if [ -z "$display" ]; then
     echo "orca e2e: Xvfb did not start: $(cat "$xvfb_log")" >&2
     exit 1

@@ -51,6 +51,9 @@ protected:
     }
 };
 
+// Copying and pasting need our layer's additions; against a raylib without
+// them the calculator neither copies nor pastes.
+#ifdef CALC_LAYER_EXTENSIONS
 struct InputCase {
     const char *name;
     const char *result;
@@ -156,19 +159,6 @@ INSTANTIATE_TEST_SUITE_P(Rows, InputTableTest, ::testing::Values(
               true},
     InputCase{"ShiftDelete", "15", {KEY_LEFT_SHIFT}, {KEY_DELETE}, -1, 250.0f, KEYPAD_Y, {}, NONE, "12+3", 4, true}));
 
-// Ctrl+C as a user of other programs presses it: Left Control clears.
-TEST_F(ClipboardTest, ControlCStillClears)
-{
-    std::snprintf(state.resultText, sizeof state.resultText, "%s", "15");
-    RecordQueueKey(KEY_LEFT_CONTROL);
-    RecordQueueChar('c');
-    RunFrame(&state);
-    EXPECT_EQ(Expression(state), "");
-    EXPECT_STREQ(state.resultText, "");
-    EXPECT_TRUE(RecordCopiedTexts().empty());
-    EXPECT_TRUE(RecordPasteRequests().empty());
-}
-
 TEST_F(ClipboardTest, ATextIsPastedAtTheCaretAndShownInTheFrameItArrives)
 {
     state.cursor = 2;
@@ -212,6 +202,21 @@ TEST_F(ClipboardTest, AMiddleClickPastesThePrimarySelectionWhereItPlacedTheCaret
     RunFrame(&state);
     EXPECT_EQ(Expression(state), "7*12+3");
     EXPECT_EQ(state.cursor, 2);
+}
+
+#endif
+
+// Ctrl+C as a user of other programs presses it: Left Control clears.
+TEST_F(ClipboardTest, ControlCStillClears)
+{
+    std::snprintf(state.resultText, sizeof state.resultText, "%s", "15");
+    RecordQueueKey(KEY_LEFT_CONTROL);
+    RecordQueueChar('c');
+    RunFrame(&state);
+    EXPECT_EQ(Expression(state), "");
+    EXPECT_STREQ(state.resultText, "");
+    EXPECT_TRUE(RecordCopiedTexts().empty());
+    EXPECT_TRUE(RecordPasteRequests().empty());
 }
 
 TEST_F(ClipboardTest, ThePointerShowsWhereAClickActsAndChangesOnlyWhenItMust)

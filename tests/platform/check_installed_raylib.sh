@@ -1,11 +1,14 @@
 #!/bin/sh
 # The build against an installed raylib 5.x, proven without one: our own
 # layer is packed and installed into a scratch prefix as a package named
-# raylib (libraylib.so, raylib.h and a CMake package with the target raylib,
-# version 5.0); the project is then configured with CALC_RAYLIB=system
-# against that prefix, built, and its unit tests run. It fails when the
-# package is not found, when a unit test gets the installed library beside
-# the recording backend, or when the calculator does not link the library.
+# raylib (libraylib.so, a raylib.h with raylib 5.0's API and none of our
+# additions, and a CMake package with the target raylib, version 5.0); the
+# project is then configured with CALC_RAYLIB=system against that prefix,
+# built, and its unit tests run. It fails when the header holds any of our
+# additions, when the package is not found, when code that needs our
+# additions is built without them, when a unit test gets the installed
+# library beside the recording backend, or when the calculator does not link
+# the library.
 #
 #   check_installed_raylib.sh SOURCE_DIR
 set -eu
@@ -28,6 +31,14 @@ step layer-configure cmake -S "$src" -B "$scratch/layer" -DCMAKE_BUILD_TYPE=Rele
   -DCALC_RAYLIB_PACKAGE=ON -DCALC_BUILD_TESTS=OFF -DCALC_BUILD_BENCH=OFF
 step layer-build cmake --build "$scratch/layer" -j "$jobs" --target raylib_package
 step layer-install cmake --install "$scratch/layer" --component raylib_package --prefix "$scratch/prefix"
+# Names of our additions, each of which raylib 5.0 lacks.
+for name in CALC_LAYER_EXTENSIONS SetNextChangeTime TakeWindowProblem KEY_COPY PASTE_CLIPBOARD \
+            CopyTextToSelections RequestPaste GetPastedText; do
+  if grep -q "$name" "$scratch/prefix/include/raylib.h"; then
+    echo "check_installed_raylib: the installed raylib.h has $name, which raylib 5.0 does not" >&2
+    exit 1
+  fi
+done
 
 step app-configure cmake -S "$src" -B "$scratch/app" -DCMAKE_BUILD_TYPE=Release -DCALC_RAYLIB=system \
   -DCMAKE_PREFIX_PATH="$scratch/prefix" -DCALC_BUILD_BENCH=OFF

@@ -73,7 +73,12 @@ TEST(FrameLoop, WithoutAWindowNoFrameRuns)
     };
     const Case cases[] = {
         {nullptr, "Calculator: cannot open a window (is a display available?)\n"},
+#ifdef CALC_LAYER_EXTENSIONS
         {"no usable visual on this display", "Calculator: no usable visual on this display\n"},
+#else
+        // raylib gives no reason.
+        {"no usable visual on this display", "Calculator: cannot open a window (is a display available?)\n"},
+#endif
     };
     for (const Case &c : cases) {
         RecordReset();
@@ -92,7 +97,8 @@ TEST(FrameLoop, WithoutAWindowNoFrameRuns)
     }
 }
 
-// A failure the window meets while running is told once, and the frames go on.
+// A failure the window meets while running is told once (where the window
+// layer tells it, as ours does), and the frames go on.
 TEST(FrameLoop, AProblemDuringTheRunIsToldOnceAndTheRunGoesOn)
 {
     RecordReset();
@@ -103,13 +109,18 @@ TEST(FrameLoop, AProblemDuringTheRunIsToldOnceAndTheRunGoesOn)
     const int status = RunCalculator();
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 0);
+#ifdef CALC_LAYER_EXTENSIONS
     EXPECT_EQ(err, "Calculator: cannot draw at 4000 x 3000 (out of memory); kept 500 x 800\n");
+#else
+    EXPECT_EQ(err, "");
+#endif
     EXPECT_GT(RecordFrameStartTimes().back(), 0.49);
 }
 
+#ifdef CALC_LAYER_EXTENSIONS
 // The display gone (its server ended, or our connection to it broke): the
 // frame loop ends at the next frame, the window is closed, and the run
-// fails with the shell's one line.
+// fails with the shell's one line. Only our layer tells the shell of it.
 TEST(FrameLoop, TheDisplayGoneEndsTheRunWithOneLineAndStatus1)
 {
     RecordReset();
@@ -126,6 +137,7 @@ TEST(FrameLoop, TheDisplayGoneEndsTheRunWithOneLineAndStatus1)
     EXPECT_EQ(RecordCallLog().back(), "CloseWindow");
     EXPECT_FALSE(RecordWindowOpen());
 }
+#endif
 
 // A keystroke as a keyboard gives it: the key's press, then its character.
 void ScheduleKeystroke(double at, int key, char typed)
