@@ -90,6 +90,7 @@ struct X11Backend {
     bool flooded;             // Xlib's queue has held a flood since its memory was last given back
     WindowSize asked;         // the start size asked for, and the one the window opened at
     WindowSize opened;
+    X11StartRoom room;        // the desktop's scale and work area, as start-up read them
     Atom frameExtents;        // _NET_FRAME_EXTENTS
     bool frameFitted;         // the start size has taken the window manager's frame into account
     X11PointerWatch pointer;
@@ -232,7 +233,7 @@ void FitStartInFrame(const FrameExtents &frame)
 {
     backend.frameFitted = true;
     if (backend.width != backend.opened.width || backend.height != backend.opened.height) return;
-    const WindowSize fitted = X11StartSize(backend.display, backend.asked, SMALLEST_START, frame);
+    const WindowSize fitted = X11StartSize(backend.room, backend.asked, SMALLEST_START, frame);
     if (fitted.width >= backend.width && fitted.height >= backend.height) return;
     XResizeWindow(backend.display, backend.window, static_cast<unsigned>(fitted.width),
                   static_cast<unsigned>(fitted.height));
@@ -440,7 +441,8 @@ bool PlatformOpenWindow(int width, int height, const char *title, unsigned int c
     if (!InternX11Atoms(display, &backend.atoms)) return Fail(nullptr);
     // The size asked for, as the screen's scale and room allow.
     backend.asked = WindowSize{width, height};
-    const WindowSize start = X11StartSize(display, backend.asked, SMALLEST_START, FrameExtents{});
+    backend.room = ReadX11StartRoom(display);
+    const WindowSize start = X11StartSize(backend.room, backend.asked, SMALLEST_START, FrameExtents{});
     backend.width = start.width < 1 ? 1 : start.width;
     backend.height = start.height < 1 ? 1 : start.height;
     backend.resizable = (configFlags & FLAG_WINDOW_RESIZABLE) != 0;

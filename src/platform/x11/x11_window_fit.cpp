@@ -79,9 +79,14 @@ WindowSize X11WorkArea(Display *display)
     return area;
 }
 
-WindowSize X11StartSize(Display *display, WindowSize asked, WindowSize smallest, FrameExtents frame)
+X11StartRoom ReadX11StartRoom(Display *display)
 {
-    return FitStartSize(asked, X11DesktopDpi(display), RoomInsideFrame(X11WorkArea(display), frame), smallest);
+    return X11StartRoom{X11DesktopDpi(display), X11WorkArea(display)};
+}
+
+WindowSize X11StartSize(const X11StartRoom &room, WindowSize asked, WindowSize smallest, FrameExtents frame)
+{
+    return FitStartSize(asked, room.dpi, RoomInsideFrame(room.workArea, frame), smallest);
 }
 
 Atom X11FrameExtentsAtom(Display *display)

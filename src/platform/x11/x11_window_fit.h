@@ -17,10 +17,18 @@ double X11DesktopDpi(Display *display);
 // The current desktop's work area (_NET_WORKAREA), else the whole screen.
 WindowSize X11WorkArea(Display *display);
 
-// The size a window asked at `asked` should start at on this display, never
-// below `smallest` (FitStartSize with the two above), with the window
-// manager's frame in the work area too (all zero before it is known).
-WindowSize X11StartSize(Display *display, WindowSize asked, WindowSize smallest, FrameExtents frame);
+// The two above, read once at start-up: the frame the window manager gives
+// comes later and is fitted into the same room.
+struct X11StartRoom {
+    double dpi;
+    WindowSize workArea;
+};
+X11StartRoom ReadX11StartRoom(Display *display);
+
+// The size a window asked at `asked` should start at in that room, never
+// below `smallest` (FitStartSize), with the window manager's frame in the
+// work area too (all zero before it is known). Asks the server nothing.
+WindowSize X11StartSize(const X11StartRoom &room, WindowSize asked, WindowSize smallest, FrameExtents frame);
 
 // The name of the window manager's frame property, _NET_FRAME_EXTENTS.
 Atom X11FrameExtentsAtom(Display *display);
