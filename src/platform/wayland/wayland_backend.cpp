@@ -153,8 +153,12 @@ void OnSurfaceConfigure(void *, xdg_surface *surface, uint32_t serial)
 {
     xdg_surface_ack_configure(surface, serial);
     wayland.configured = true;
-    const int width = wayland.pendingWidth > 0 ? wayland.pendingWidth : wayland.width;
-    const int height = wayland.pendingHeight > 0 ? wayland.pendingHeight : wayland.height;
+    // A compositor may ask for less than the minimum (sway's resize command
+    // does): the window keeps its minimum then.
+    int width = wayland.pendingWidth > 0 ? wayland.pendingWidth : wayland.width;
+    int height = wayland.pendingHeight > 0 ? wayland.pendingHeight : wayland.height;
+    if (width < wayland.minWidth) width = wayland.minWidth;
+    if (height < wayland.minHeight) height = wayland.minHeight;
     if (width == wayland.width && height == wayland.height) return;
     wayland.width = width;
     wayland.height = height;
@@ -430,6 +434,8 @@ bool WaylandHasWindow()
 void WaylandSetMinSize(int width, int height)
 {
     if (wayland.toplevel == nullptr || !wayland.resizable) return;
+    wayland.minWidth = width;
+    wayland.minHeight = height;
     xdg_toplevel_set_min_size(wayland.toplevel, width, height);
 }
 

@@ -67,6 +67,7 @@ struct WaylandBackend {
     bool resizable;
     int width, height;    // logical, as the compositor last configured
     int pendingWidth, pendingHeight;  // of the configure not yet done
+    int minWidth, minHeight;          // logical; 0: none
     int scale;            // buffer pixels a logical pixel
     bool focused;
 
