@@ -7,7 +7,6 @@
 #include "raylib.h"
 #include "wayland_state.h"
 
-#include <linux/input-event-codes.h>
 #include <wayland-client.h>
 #include <wayland-cursor.h>
 
@@ -15,6 +14,14 @@
 #include <unistd.h>
 
 namespace {
+
+// evdev's button codes (linux/input-event-codes.h would also define KEY_
+// macros that shadow raylib's names).
+constexpr uint32_t EVDEV_BUTTON_LEFT = 0x110;
+constexpr uint32_t EVDEV_BUTTON_RIGHT = 0x111;
+constexpr uint32_t EVDEV_BUTTON_MIDDLE = 0x112;
+constexpr uint32_t EVDEV_BUTTON_SIDE = 0x113;
+constexpr uint32_t EVDEV_BUTTON_EXTRA = 0x114;
 
 //----------------------------------------------------------------------------------
 // Keyboard
@@ -138,11 +145,11 @@ void OnMotion(void *, wl_pointer *, uint32_t, wl_fixed_t x, wl_fixed_t y)
 int ButtonOf(uint32_t button)
 {
     switch (button) {
-    case BTN_LEFT: return 0;
-    case BTN_RIGHT: return 1;
-    case BTN_MIDDLE: return 2;
-    case BTN_SIDE: return 4;
-    case BTN_EXTRA: return 5;
+    case EVDEV_BUTTON_LEFT: return 0;
+    case EVDEV_BUTTON_RIGHT: return 1;
+    case EVDEV_BUTTON_MIDDLE: return 2;
+    case EVDEV_BUTTON_SIDE: return 4;
+    case EVDEV_BUTTON_EXTRA: return 5;
     default: return -1;
     }
 }
