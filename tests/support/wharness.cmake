@@ -1,13 +1,12 @@
 # calc_wharness: the Wayland harness (headless sway, the rig's own virtual
 # keyboard and pointer client, grim, swaymsg), on top of the X harness's
-# process functions. Included by each user; defined once. Sets
-# CALC_WAYLAND_RIG to whether the rig can run here: the Wayland backend is
-# built and sway, swaymsg and grim are installed.
+# process functions. Included by each user; defined once, and only where the
+# rig can run: the Wayland backend is built and sway, swaymsg and grim are
+# installed (users test for the target).
 include_guard(GLOBAL)
 
 include(${CMAKE_CURRENT_LIST_DIR}/xharness.cmake)
 
-set(CALC_WAYLAND_RIG OFF)
 if(CALC_WAYLAND STREQUAL "OFF")
   message(STATUS "Wayland end-to-end suites left out: CALC_WAYLAND=OFF")
   return()
@@ -34,7 +33,6 @@ if(wayland_rig_missing)
   endif()
   return()
 endif()
-set(CALC_WAYLAND_RIG ON)
 
 set(wharness_generated ${CMAKE_CURRENT_BINARY_DIR}/wharness-protocols)
 file(MAKE_DIRECTORY ${wharness_generated})

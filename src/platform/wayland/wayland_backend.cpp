@@ -210,7 +210,16 @@ void OnSurfaceLeave(void *, wl_surface *, wl_output *output)
     UpdateScale();
 }
 
-constexpr wl_surface_listener WL_SURFACE_LISTENER = {OnSurfaceEnter, OnSurfaceLeave};
+// Member by member: newer libwayland versions add more, left null.
+wl_surface_listener MakeSurfaceListener()
+{
+    wl_surface_listener listener{};
+    listener.enter = OnSurfaceEnter;
+    listener.leave = OnSurfaceLeave;
+    return listener;
+}
+
+const wl_surface_listener WL_SURFACE_LISTENER = MakeSurfaceListener();
 
 //----------------------------------------------------------------------------------
 // Outputs, the seat and the registry
