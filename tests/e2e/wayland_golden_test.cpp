@@ -33,13 +33,18 @@ uint32_t EvdevKeyOf(GoldenKey key)
 
 class WaylandGoldenTest : public testing::TestWithParam<GoldenScreen>, protected e2e::WaylandTest {
 protected:
-    static void SetUpTestSuite()
+    // Room for a 1920 x 1080 and a 1000 x 1600 window at the output's top-left corner.
+    static wh::CompositorOptions Options(int scale)
     {
-        // Room for a 1920 x 1080 and a 1000 x 1600 window at the output's top-left corner.
         wh::CompositorOptions options;
         options.width = 2048;
         options.height = 1664;
-        StartRig(options);
+        options.scale = scale;
+        return options;
+    }
+    static void SetUpTestSuite()
+    {
+        StartRig(Options(1));
     }
     static void TearDownTestSuite()
     {
@@ -84,7 +89,8 @@ protected:
         testing::AssertionResult opened = e2e::OpenOnWayland(server, &run);
         if (!opened) return opened;
         std::vector<GoldenStep> steps = screen.steps;
-        if (screen.width != 500 || screen.height != 800) {
+        // At scale 2 the 500 x 800 window is the row's 1000 x 1600 pixels already.
+        if (scale == 1 && (screen.width != 500 || screen.height != 800)) {
             steps.insert(steps.begin(), GoldenStep{GOLDEN_RESIZE, nullptr, GOLDEN_KEY_NONE, screen.width, screen.height});
         }
         for (const GoldenStep &step : steps) {
@@ -126,7 +132,32 @@ protected:
     e2e::WaylandRun run;
     int pointerX = 0, pointerY = 0;  // in the window
     bool buttonHeld = false;
+    int scale = 1;  // the output's
 };
+
+// At the output's scale 2 the window keeps its 500 x 800 logical size and
+// draws 1000 x 1600 pixels: exactly the X11 window's at 1000 x 1600.
+class WaylandScaledGoldenTest : public WaylandGoldenTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        StartRig(Options(2));
+    }
+    void SetUp() override
+    {
+        scale = 2;
+        WaylandGoldenTest::SetUp();
+    }
+};
+
+std::vector<GoldenScreen> TwiceTheStartSize()
+{
+    std::vector<GoldenScreen> rows;
+    for (const GoldenScreen &row : GoldenScreens()) {
+        if (row.width == 1000 && row.height == 1600) rows.push_back(row);
+    }
+    return rows;
+}
 
 TEST_P(WaylandGoldenTest, WindowShowsTheGoldenImages)
 {
@@ -142,7 +173,23 @@ TEST_P(WaylandGoldenTest, WindowShowsTheGoldenImages)
     }
 }
 
+TEST_P(WaylandScaledGoldenTest, WindowShowsTheGoldenImagesOfTwiceItsSize)
+{
+    const GoldenScreen &screen = GetParam();
+    ASSERT_TRUE(Replay(screen));
+    for (GoldenPhase phase : GoldenPhases(screen)) {
+        const std::string name = GoldenFileName(screen, phase);
+        RgbImage expected;
+        std::string error;
+        ASSERT_TRUE(ReadGolden(screen, phase, &expected, &error)) << error;
+        const std::string failure = AwaitImage("scale-2-" + name, expected);
+        if (!failure.empty()) ADD_FAILURE() << failure;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Rows, WaylandGoldenTest, testing::ValuesIn(GoldenScreens()),
+                         [](const auto &row) { return GoldenTestName(row.param); });
+INSTANTIATE_TEST_SUITE_P(Rows, WaylandScaledGoldenTest, testing::ValuesIn(TwiceTheStartSize()),
                          [](const auto &row) { return GoldenTestName(row.param); });
 
 }  // namespace
