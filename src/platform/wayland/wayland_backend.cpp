@@ -107,6 +107,7 @@ void UpdateScale()
 // Frames
 //----------------------------------------------------------------------------------
 void CommitWaitingFrame();
+void AttachSeatDevices();
 
 void OnFrameDone(void *, wl_callback *callback, uint32_t)
 {
@@ -137,6 +138,10 @@ void CommitWaitingFrame()
     wayland.lastCommit = now;
     wayland.commitWaiting = false;
     wayland.waitingBox = DrawRegion{0, 0, 0, 0};
+    if (!wayland.firstFrameOut) {
+        wayland.firstFrameOut = true;
+        AttachSeatDevices();
+    }
 }
 
 //----------------------------------------------------------------------------------
@@ -264,14 +269,24 @@ void AddOutput(uint32_t name, uint32_t version)
     }
 }
 
-void OnSeatCapabilities(void *, wl_seat *seat, uint32_t capabilities)
+// The devices come once the first frame is out: the keymap's compiling and
+// the cursor theme are nothing that frame needs.
+void AttachSeatDevices()
 {
+    if (wayland.seat == nullptr || !wayland.firstFrameOut) return;
+    const uint32_t capabilities = wayland.seatCapabilities;
     const bool keyboard = (capabilities & WL_SEAT_CAPABILITY_KEYBOARD) != 0;
     const bool pointer = (capabilities & WL_SEAT_CAPABILITY_POINTER) != 0;
-    if (keyboard && wayland.keyboard == nullptr) WaylandKeyboardAttach(wl_seat_get_keyboard(seat));
+    if (keyboard && wayland.keyboard == nullptr) WaylandKeyboardAttach(wl_seat_get_keyboard(wayland.seat));
     if (!keyboard && wayland.keyboard != nullptr) WaylandKeyboardDetach();
-    if (pointer && wayland.pointer == nullptr) WaylandPointerAttach(wl_seat_get_pointer(seat));
+    if (pointer && wayland.pointer == nullptr) WaylandPointerAttach(wl_seat_get_pointer(wayland.seat));
     if (!pointer && wayland.pointer != nullptr) WaylandPointerDetach();
+}
+
+void OnSeatCapabilities(void *, wl_seat *, uint32_t capabilities)
+{
+    wayland.seatCapabilities = capabilities;
+    AttachSeatDevices();
 }
 
 void OnSeatName(void *, wl_seat *, const char *) {}
@@ -412,8 +427,6 @@ bool WaylandOpenWindow(int width, int height, const char *title, unsigned int co
     if (wayland.compositor == nullptr || wayland.shm == nullptr || wayland.wmBase == nullptr) {
         return Fail("the Wayland compositor offers no xdg-shell windows");
     }
-    // The seat's devices and the outputs' scales.
-    if (wl_display_roundtrip(wayland.display) < 0) return Fail(nullptr);
     WaylandSelectionOpen();
     CreateToplevel(title);
     if (!AwaitFirstConfigure()) return Fail("the Wayland compositor never configured the window");

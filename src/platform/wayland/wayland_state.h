@@ -70,6 +70,8 @@ struct WaylandBackend {
     int minWidth, minHeight;          // logical; 0: none
     int scale;            // buffer pixels a logical pixel
     bool focused;
+    bool firstFrameOut;            // the seat's devices come after it
+    uint32_t seatCapabilities;
 
     std::vector<uint32_t> canvas;  // what the renderer draws into, the whole window
     int canvasWidth, canvasHeight;
