@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -186,6 +187,66 @@ TEST_P(WaylandScaledGoldenTest, WindowShowsTheGoldenImagesOfTwiceItsSize)
         if (!failure.empty()) ADD_FAILURE() << failure;
     }
 }
+
+// A window moved to an output of another scale draws at that scale from
+// then on: the help page at scale 2 is the X11 window's at 1000 x 1600; back
+// at scale 1 its text is the one at 500 x 800 (the expression line keeps
+// what the larger size scrolled, as a resize on X11 does, so the comparison
+// starts below it).
+class WaylandScaleChangeTest : public WaylandGoldenTest {};
+
+GoldenScreen HelpAt(int width, int height)
+{
+    for (const GoldenScreen &row : GoldenScreens()) {
+        if (row.width == width && row.height == height && std::string(row.name).rfind("help-", 0) == 0) return row;
+    }
+    return GoldenScreen{};
+}
+
+RgbImage RowsFrom(const RgbImage &image, int top)
+{
+    RgbImage rows = image;
+    if (top >= image.height) return RgbImage{};
+    rows.height = image.height - top;
+    rows.rgb.erase(rows.rgb.begin(), rows.rgb.begin() + static_cast<long>(top) * image.width * 3);
+    return rows;
+}
+
+TEST_P(WaylandScaleChangeTest, WindowFollowsTheScaleOfTheOutputItMovesTo)
+{
+    ASSERT_TRUE(e2e::OpenOnWayland(server, &run));
+    // A second output at scale 2 to the right of the first.
+    ASSERT_TRUE(wh::Sway(server, "create_output")) << wh::LastError();
+    ASSERT_TRUE(wh::Sway(server, "output HEADLESS-2 resolution 1024x1664 position 2048 0 scale 2")) << wh::LastError();
+    ASSERT_TRUE(wh::TapKey(&server, KEY_F1));
+    const std::string window = std::string("[app_id=\"") + e2e::APP_ID + "\"] ";
+    struct Move {
+        const char *output;
+        int width, height;  // the golden's
+        int top;            // the first row compared, in the golden
+    };
+    for (const Move &move : {Move{"HEADLESS-2", 1000, 1600, 0}, Move{"HEADLESS-1", 500, 800, 240}}) {
+        SCOPED_TRACE(move.output);
+        ASSERT_TRUE(wh::Sway(server, window + "move container to output " + move.output)) << wh::LastError();
+        ASSERT_TRUE(wh::Sway(server, window + "focus")) << wh::LastError();
+        xh::SleepMs(100);
+        ASSERT_TRUE(wh::FindWindow(server, e2e::APP_ID, &run.window)) << wh::LastError();
+        const GoldenScreen screen = HelpAt(move.width, move.height);
+        ASSERT_NE(screen.name, nullptr);
+        RgbImage golden;
+        std::string error;
+        ASSERT_TRUE(ReadGolden(screen, GOLDEN_CARET_SHOWN, &golden, &error)) << error;
+        const RgbImage expected = RowsFrom(golden, move.top);
+        RgbImage last;
+        auto matches = [&](const RgbImage &image) { return RowsFrom(image, move.top) == expected; };
+        EXPECT_TRUE(e2e::AwaitWindowPixels(server, run.window, matches, 5, &last))
+            << MismatchReport(testing::TempDir(), std::string("moved-") + screen.name, RowsFrom(last, move.top),
+                              expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Once, WaylandScaleChangeTest, testing::Values(GoldenScreen{}),
+                         [](const auto &) { return std::string("help"); });
 
 INSTANTIATE_TEST_SUITE_P(Rows, WaylandGoldenTest, testing::ValuesIn(GoldenScreens()),
                          [](const auto &row) { return GoldenTestName(row.param); });
