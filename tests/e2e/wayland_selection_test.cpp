@@ -159,4 +159,31 @@ TEST_F(WaylandSelectionTest, AnOwnerThatNeverAnswersCostsOnlyThatPaste)
     EXPECT_TRUE(ResultIs("8"));
 }
 
+// A window that no output shows gets no frame callbacks: its frames wait
+// for one without holding up the frame loop, which goes on taking keys (the
+// Copy key's copy of the result comes through while it is hidden) and shows
+// the latest frame once the window is back.
+TEST_F(WaylandSelectionTest, AHiddenWindowGoesOnTakingInput)
+{
+    const std::string window = std::string("[app_id=\"") + e2e::APP_ID + "\"] ";
+    ASSERT_TRUE(wh::Sway(server, window + "move position 3000 0")) << wh::LastError();
+    xh::SleepMs(100);
+    ASSERT_TRUE(wh::TypeText(&server, "12+3"));
+    ASSERT_TRUE(wh::TapKey(&server, KEY_ENTER));
+    ASSERT_TRUE(wh::TapKey(&server, KEY_COPY));
+    std::string clipboard;
+    const double deadline = xh::Now() + OWNER_TIMEOUT_S;
+    while (!(Read(&clipboard) && clipboard == "15") && xh::Now() < deadline) xh::SleepMs(50);
+    EXPECT_EQ(clipboard, "15");
+    ASSERT_TRUE(wh::Sway(server, window + "move position 0 0")) << wh::LastError();
+    ASSERT_TRUE(wh::FindWindow(server, e2e::APP_ID, &run.window));
+    // Shown again: the result line is no longer the start background.
+    RgbImage last;
+    auto shown = [](const RgbImage &image) {
+        return image.width == screen::WIDTH && !xh::RegionIs(image, 0, screen::RESULT_TOP, screen::WIDTH,
+                                                             screen::LINE_HEIGHT, e2e::START_BACKGROUND);
+    };
+    EXPECT_TRUE(e2e::AwaitWindowPixels(server, run.window, shown, e2e::START_TIMEOUT_S, &last));
+}
+
 }  // namespace

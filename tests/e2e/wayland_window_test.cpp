@@ -142,6 +142,21 @@ TEST_F(WaylandWindowTest, WithoutItsBackendTheRunEndsWithOneLine)
     EXPECT_FALSE(wh::FindWindow(server, e2e::APP_ID, &none));
 }
 
+// A compositor that goes away takes the window with it: the run says so
+// and ends instead of hanging on a dead connection.
+TEST_F(WaylandWindowTest, LosingTheCompositorEndsTheRunWithOneLine)
+{
+    wh::WaylandServer own;
+    ASSERT_TRUE(wh::StartCompositor(&own, wh::CompositorOptions{})) << wh::LastError();
+    ASSERT_TRUE(e2e::OpenOnWayland(own, &run));
+    xh::KillChild(&own.compositor);
+    xh::ExitStatus status;
+    EXPECT_TRUE(xh::WaitForExit(&run.child, e2e::EXIT_TIMEOUT_S, &status));
+    EXPECT_TRUE(status.exited);
+    EXPECT_EQ(xh::ChildStderr(run.child), "Calculator: the connection to the Wayland compositor was lost\n");
+    wh::StopCompositor(&own);
+}
+
 // With no compositor behind WAYLAND_DISPLAY the run falls back to X11.
 TEST_F(WaylandWindowTest, FallsBackToX11WhenNoCompositorAnswers)
 {

@@ -466,9 +466,11 @@ double WaylandTime()
     return wayland.display != nullptr ? WaylandNow() : 0.0;
 }
 
-// The connection is gone: no window any more, so the frame loop ends.
+// The connection is gone: no window any more, so the frame loop ends, and
+// the user is told why.
 void LoseConnection()
 {
+    if (!wayland.closed) CoreWindowProblem("the connection to the Wayland compositor was lost");
     wayland.closed = true;
     CoreCloseEvent();
 }
