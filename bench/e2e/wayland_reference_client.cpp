@@ -55,7 +55,17 @@ void OnClose(void *, xdg_toplevel *)
 }
 void OnBounds(void *, xdg_toplevel *, int32_t, int32_t) {}
 void OnCapabilities(void *, xdg_toplevel *, wl_array *) {}
-constexpr xdg_toplevel_listener TOPLEVEL = {OnToplevelConfigure, OnClose, OnBounds, OnCapabilities};
+// Member by member: newer xdg-shell versions may add more, left null.
+xdg_toplevel_listener MakeToplevelListener()
+{
+    xdg_toplevel_listener listener{};
+    listener.configure = OnToplevelConfigure;
+    listener.close = OnClose;
+    listener.configure_bounds = OnBounds;
+    listener.wm_capabilities = OnCapabilities;
+    return listener;
+}
+const xdg_toplevel_listener TOPLEVEL = MakeToplevelListener();
 
 wl_buffer *StartBackgroundBuffer()
 {

@@ -192,8 +192,18 @@ void OnToplevelClose(void *, xdg_toplevel *)
 void OnConfigureBounds(void *, xdg_toplevel *, int32_t, int32_t) {}
 void OnWmCapabilities(void *, xdg_toplevel *, wl_array *) {}
 
-constexpr xdg_toplevel_listener TOPLEVEL_LISTENER = {OnToplevelConfigure, OnToplevelClose, OnConfigureBounds,
-                                                     OnWmCapabilities};
+// Member by member: newer xdg-shell versions may add more, left null.
+xdg_toplevel_listener MakeToplevelListener()
+{
+    xdg_toplevel_listener listener{};
+    listener.configure = OnToplevelConfigure;
+    listener.close = OnToplevelClose;
+    listener.configure_bounds = OnConfigureBounds;
+    listener.wm_capabilities = OnWmCapabilities;
+    return listener;
+}
+
+const xdg_toplevel_listener TOPLEVEL_LISTENER = MakeToplevelListener();
 
 void OnDecorationConfigure(void *, zxdg_toplevel_decoration_v1 *, uint32_t) {}
 
