@@ -1,6 +1,6 @@
 /*
  * The Wayland backend: an xdg-shell toplevel on wayland-client, drawn by the
- * CPU into the same canvas as X11's and shown through wl_shm buffers.
+ * CPU into wl_shm buffers through the same present path as X11's canvas.
  *
  * The connection's globals are bound at open; the window is configured
  * before it opens and gets its first buffer with the first frame. A frame
@@ -59,21 +59,34 @@ uint32_t Version(uint32_t offered, uint32_t wanted)
 //----------------------------------------------------------------------------------
 // The canvas storage behind the present path
 //----------------------------------------------------------------------------------
+// The buffer the next frame is drawn into: the one drawn into already while
+// its frame waits, else a free one caught up with the frame shown last.
+WaylandBuffer *DrawingBuffer()
+{
+    if (wayland.drawing != nullptr) return wayland.drawing;
+    WaylandBuffer *buffer = TakeFreeBuffer(&wayland.buffers, wayland.shm, wayland.canvasWidth, wayland.canvasHeight);
+    if (buffer == nullptr) return nullptr;
+    if (wayland.shown != nullptr && wayland.shown != buffer) CatchUpBuffer(buffer, *wayland.shown);
+    wayland.drawing = buffer;
+    return buffer;
+}
+
+// A new size: a buffer of that size, zeros, which the present path draws whole.
 bool ResizeCanvas(void *, int width, int height)
 {
-    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-    std::vector<uint32_t> &canvas = wayland.canvas;
-    canvas.clear();
-    canvas.shrink_to_fit();
-    canvas.resize(count, 0);
     wayland.canvasWidth = width;
     wayland.canvasHeight = height;
-    return true;
+    wayland.drawing = nullptr;
+    wayland.shown = nullptr;
+    WaylandBuffer *buffer = DrawingBuffer();
+    if (buffer != nullptr) buffer->behind = DrawRegion{0, 0, 0, 0};
+    return buffer != nullptr;
 }
 
 PixelCanvas CanvasPixels(const void *)
 {
-    return PixelCanvas{wayland.canvas.data(), wayland.canvasWidth, wayland.canvasHeight, wayland.canvasWidth};
+    const WaylandBuffer *buffer = DrawingBuffer();
+    return buffer != nullptr ? BufferPixels(*buffer) : PixelCanvas{nullptr, 0, 0, 0};
 }
 
 //----------------------------------------------------------------------------------
@@ -121,11 +134,9 @@ constexpr wl_callback_listener FRAME_LISTENER = {OnFrameDone};
 void CommitWaitingFrame()
 {
     if (!wayland.commitWaiting || !wayland.configured || wayland.frameCallback != nullptr) return;
-    WaylandBuffer *buffer = TakeFreeBuffer(&wayland.buffers, wayland.shm, wayland.canvasWidth, wayland.canvasHeight);
+    WaylandBuffer *buffer = wayland.drawing;
     if (buffer == nullptr) return;
-    const bool resized = buffer->behind.width >= buffer->width && buffer->behind.height >= buffer->height;
-    FillBuffer(buffer, CanvasPixels(nullptr));
-    const DrawRegion box = resized ? DrawRegion{0, 0, buffer->width, buffer->height} : wayland.waitingBox;
+    const DrawRegion box = wayland.waitingBox;
     wl_surface_set_buffer_scale(wayland.surface, wayland.scale);
     wl_surface_attach(wayland.surface, buffer->buffer, 0, 0);
     wl_surface_damage_buffer(wayland.surface, box.x, box.y, box.width, box.height);
@@ -135,6 +146,9 @@ void CommitWaitingFrame()
         wl_callback_add_listener(wayland.frameCallback, &FRAME_LISTENER, nullptr);
     }
     wl_surface_commit(wayland.surface);
+    buffer->busy = true;
+    wayland.shown = buffer;
+    wayland.drawing = nullptr;
     wayland.lastCommit = now;
     wayland.commitWaiting = false;
     wayland.waitingBox = DrawRegion{0, 0, 0, 0};
@@ -566,9 +580,15 @@ void WaylandFrameStarts() {}
 void WaylandPresent(const DrawList &frame, DrawRegion region, bool whole)
 {
     if (!WaylandHasWindow()) return;
+    // With every buffer held by the compositor there is nowhere to draw: the
+    // frame after the next release is drawn whole instead.
+    if (DrawingBuffer() == nullptr) {
+        CoreRepaintEvent();
+        return;
+    }
     const FrameDrawn drawn = DrawFrameForPresent(&wayland.presenter, frame, region, whole);
-    if (!drawn.drawn) return;
-    MarkCanvasChanged(&wayland.buffers, drawn.box);
+    if (!drawn.drawn || wayland.drawing == nullptr) return;
+    MarkDrawn(&wayland.buffers, wayland.drawing, drawn.box);
     wayland.waitingBox = UniteRegions(wayland.waitingBox, drawn.box);
     wayland.commitWaiting = true;
     CommitWaitingFrame();

@@ -63,41 +63,51 @@ DrawRegion UniteRegions(DrawRegion a, DrawRegion b)
     return DrawRegion{left, top, right - left, bottom - top};
 }
 
-void MarkCanvasChanged(WaylandBufferPool *pool, DrawRegion box)
+void MarkDrawn(WaylandBufferPool *pool, const WaylandBuffer *drawn, DrawRegion box)
 {
-    for (WaylandBuffer &slot : pool->slots) slot.behind = UniteRegions(slot.behind, box);
+    for (WaylandBuffer &slot : pool->slots) {
+        if (&slot != drawn && slot.buffer != nullptr) slot.behind = UniteRegions(slot.behind, box);
+    }
 }
 
+// A free buffer of the size, else an empty slot, else a free one of another size.
 WaylandBuffer *TakeFreeBuffer(WaylandBufferPool *pool, wl_shm *shm, int width, int height)
 {
     for (WaylandBuffer &slot : pool->slots) {
-        if (slot.busy) continue;
-        if (slot.buffer != nullptr && slot.width == width && slot.height == height) return &slot;
+        if (!slot.busy && slot.buffer != nullptr && slot.width == width && slot.height == height) return &slot;
     }
+    WaylandBuffer *chosen = nullptr;
     for (WaylandBuffer &slot : pool->slots) {
-        if (slot.busy) continue;
-        DestroyBuffer(&slot);
-        return CreateBuffer(&slot, shm, width, height, &slot) ? &slot : nullptr;
+        if (slot.buffer == nullptr) {
+            chosen = &slot;
+            break;
+        }
+        if (!slot.busy && chosen == nullptr) chosen = &slot;
     }
-    return nullptr;
+    if (chosen == nullptr) return nullptr;
+    DestroyBuffer(chosen);
+    return CreateBuffer(chosen, shm, width, height, chosen) ? chosen : nullptr;
 }
 
-void FillBuffer(WaylandBuffer *buffer, PixelCanvas canvas)
+void CatchUpBuffer(WaylandBuffer *buffer, const WaylandBuffer &latest)
 {
     DrawRegion box = buffer->behind;
+    buffer->behind = DrawRegion{0, 0, 0, 0};
+    if (latest.width != buffer->width || latest.height != buffer->height || latest.pixels == nullptr) return;
     const int right = box.x + box.width < buffer->width ? box.x + box.width : buffer->width;
     const int bottom = box.y + box.height < buffer->height ? box.y + box.height : buffer->height;
     if (box.x < 0) box.x = 0;
     if (box.y < 0) box.y = 0;
-    for (int y = box.y; y < bottom && y < canvas.height; ++y) {
-        const int count = (right < canvas.width ? right : canvas.width) - box.x;
-        if (count <= 0) break;
-        std::memcpy(buffer->pixels + static_cast<size_t>(y) * static_cast<size_t>(buffer->width) + box.x,
-                    canvas.pixels + static_cast<size_t>(y) * static_cast<size_t>(canvas.stride) + box.x,
-                    static_cast<size_t>(count) * 4);
+    if (right <= box.x) return;
+    for (int y = box.y; y < bottom; ++y) {
+        const size_t row = static_cast<size_t>(y) * static_cast<size_t>(buffer->width) + static_cast<size_t>(box.x);
+        std::memcpy(buffer->pixels + row, latest.pixels + row, static_cast<size_t>(right - box.x) * 4);
     }
-    buffer->behind = DrawRegion{0, 0, 0, 0};
-    buffer->busy = true;
+}
+
+PixelCanvas BufferPixels(const WaylandBuffer &buffer)
+{
+    return PixelCanvas{buffer.pixels, buffer.width, buffer.height, buffer.width};
 }
 
 void DestroyBufferPool(WaylandBufferPool *pool)

@@ -1,11 +1,12 @@
 /*
- * The window's pixels as wl_shm buffers: two of them, each filled from the
- * canvas before it goes to the compositor and left alone until the
- * compositor releases it.
+ * The window's pixels as wl_shm buffers, which are the canvas themselves: a
+ * frame is drawn into a buffer the compositor does not hold, and a buffer
+ * stays alone once it went out until the compositor releases it.
  *
- * The canvas keeps the whole window; a buffer remembers the box in which it
- * is behind the canvas (every box drawn since it last went out), so filling
- * it copies that box only.
+ * A buffer remembers the box in which it is behind the latest frame (every
+ * box drawn into another since it was last drawn into), so catching it up
+ * from the buffer shown last copies that box only. Two buffers take turns;
+ * a third is made only while the compositor holds both.
  */
 #ifndef CALC_WAYLAND_SHM_H
 #define CALC_WAYLAND_SHM_H
@@ -19,7 +20,7 @@
 struct wl_buffer;
 struct wl_shm;
 
-constexpr int WAYLAND_BUFFER_COUNT = 2;
+constexpr int WAYLAND_BUFFER_COUNT = 3;
 
 struct WaylandBuffer {
     wl_buffer *buffer;  // null: none yet
@@ -27,7 +28,7 @@ struct WaylandBuffer {
     size_t bytes;
     int width, height;
     bool busy;          // the compositor holds it
-    DrawRegion behind;  // where it differs from the canvas; empty when it does not
+    DrawRegion behind;  // where it is behind the latest frame; empty when it is not
 };
 
 struct WaylandBufferPool {
@@ -37,16 +38,18 @@ struct WaylandBufferPool {
 // The smallest box holding both (an empty box holds nothing).
 DrawRegion UniteRegions(DrawRegion a, DrawRegion b);
 
-// Every buffer falls behind the canvas in the box.
-void MarkCanvasChanged(WaylandBufferPool *pool, DrawRegion box);
+// The box was drawn into `drawn`: every other buffer falls behind in it.
+void MarkDrawn(WaylandBufferPool *pool, const WaylandBuffer *drawn, DrawRegion box);
 
 // A buffer the compositor does not hold, of the size (made anew when its
-// size was another; a new one is behind everywhere); null when both are
-// held or no memory could be had.
+// size was another, its pixels zeros and behind everywhere); null when all
+// are held or no memory could be had.
 WaylandBuffer *TakeFreeBuffer(WaylandBufferPool *pool, wl_shm *shm, int width, int height);
 
-// Brings the buffer up to the canvas (of the buffer's size) and marks it held.
-void FillBuffer(WaylandBuffer *buffer, PixelCanvas canvas);
+// Brings the buffer up to `latest` (of the same size) where it is behind.
+void CatchUpBuffer(WaylandBuffer *buffer, const WaylandBuffer &latest);
+
+PixelCanvas BufferPixels(const WaylandBuffer &buffer);
 
 void DestroyBufferPool(WaylandBufferPool *pool);
 

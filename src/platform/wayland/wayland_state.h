@@ -10,7 +10,6 @@
 #include "wayland_shm.h"
 
 #include <ctime>
-#include <vector>
 
 struct wl_compositor;
 struct wl_cursor_theme;
@@ -73,12 +72,13 @@ struct WaylandBackend {
     bool firstFrameOut;            // the seat's devices come after it
     uint32_t seatCapabilities;
 
-    std::vector<uint32_t> canvas;  // what the renderer draws into, the whole window
-    int canvasWidth, canvasHeight;
+    int canvasWidth, canvasHeight;  // the frames' size, in buffer pixels
     FramePresenter presenter;
     WaylandBufferPool buffers;
+    WaylandBuffer *drawing;        // the buffer frames are drawn into; null: none taken yet
+    WaylandBuffer *shown;          // the buffer that went out last
     wl_callback *frameCallback;    // the compositor has not yet asked for the next frame
-    bool commitWaiting;            // a drawn frame waits for the callback or a free buffer
+    bool commitWaiting;            // the drawing buffer waits for the compositor's callback
     DrawRegion waitingBox;         // what it changed, in canvas pixels
     double lastCommit;
 
