@@ -183,6 +183,12 @@ void CloseInput(WaylandServer *server)
     if (client == nullptr) return;
     if (client->keymap != nullptr) xkb_keymap_unref(client->keymap);
     if (client->context != nullptr) xkb_context_unref(client->context);
+    if (client->keyboard != nullptr) zwp_virtual_keyboard_v1_destroy(client->keyboard);
+    if (client->pointer != nullptr) zwlr_virtual_pointer_v1_destroy(client->pointer);
+    if (client->keyboardManager != nullptr) wl_proxy_destroy(reinterpret_cast<wl_proxy *>(client->keyboardManager));
+    if (client->pointerManager != nullptr) zwlr_virtual_pointer_manager_v1_destroy(client->pointerManager);
+    if (client->seat != nullptr) wl_seat_destroy(client->seat);
+    if (client->registry != nullptr) wl_registry_destroy(client->registry);
     if (client->display != nullptr) wl_display_disconnect(client->display);
     delete client;
     server->input = nullptr;
