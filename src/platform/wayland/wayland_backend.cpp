@@ -61,10 +61,33 @@ uint32_t Version(uint32_t offered, uint32_t wanted)
 //----------------------------------------------------------------------------------
 // The buffer the next frame is drawn into: the one drawn into already while
 // its frame waits, else a free one caught up with the frame shown last.
+// The compositor's releases of buffers that came in and were not yet read,
+// without waiting and without taking any of the window's other events.
+void TakeBufferReleases()
+{
+    wl_display *display = wayland.display;
+    wl_event_queue *releases = wayland.buffers.releases;
+    if (wl_display_prepare_read_queue(display, releases) != 0) {
+        wl_display_dispatch_queue_pending(display, releases);
+        return;
+    }
+    pollfd connection{wl_display_get_fd(display), POLLIN, 0};
+    if (poll(&connection, 1, 0) > 0) {
+        wl_display_read_events(display);
+    } else {
+        wl_display_cancel_read(display);
+    }
+    wl_display_dispatch_queue_pending(display, releases);
+}
+
 WaylandBuffer *DrawingBuffer()
 {
     if (wayland.drawing != nullptr) return wayland.drawing;
     WaylandBuffer *buffer = TakeFreeBuffer(&wayland.buffers, wayland.shm, wayland.canvasWidth, wayland.canvasHeight);
+    if (buffer == nullptr) {
+        TakeBufferReleases();
+        buffer = TakeFreeBuffer(&wayland.buffers, wayland.shm, wayland.canvasWidth, wayland.canvasHeight);
+    }
     if (buffer == nullptr) return nullptr;
     if (wayland.shown != nullptr && wayland.shown != buffer) CatchUpBuffer(buffer, *wayland.shown);
     wayland.drawing = buffer;
@@ -454,6 +477,7 @@ bool WaylandOpenWindow(int width, int height, const char *title, unsigned int co
     WaylandSelectionOpen();
     CreateToplevel(title);
     if (!AwaitFirstConfigure()) return Fail("the Wayland compositor never configured the window");
+    wayland.buffers.releases = wl_display_create_queue(wayland.display);
     StartFramePresenter(&wayland.presenter, CanvasStorage{&wayland, ResizeCanvas, CanvasPixels});
     if (!SizeFramePresenter(&wayland.presenter, wayland.width * wayland.scale, wayland.height * wayland.scale)) {
         return Fail(nullptr);
@@ -532,7 +556,7 @@ bool WaylandWaitEvents(double seconds)
 {
     if (!WaylandHasWindow()) return false;
     wl_display *display = wayland.display;
-    if (wl_display_dispatch_pending(display) < 0) {
+    if (wl_display_dispatch_pending(display) < 0 || wl_display_dispatch_queue_pending(display, wayland.buffers.releases) < 0) {
         LoseConnection();
         return false;
     }
@@ -569,6 +593,11 @@ bool WaylandWaitEvents(double seconds)
         for (int i = 0; i < sources; ++i) revents[i] = wait[WAIT_OWN_SLOTS + i].revents;
         DispatchWaitSources(revents, sources);
     }
+    wl_display_dispatch_queue_pending(display, wayland.buffers.releases);
+    if (wayland.frameMissed && DrawingBuffer() != nullptr) {
+        wayland.frameMissed = false;
+        CoreRepaintEvent();
+    }
     if (ready > 0 && wait[WAIT_PASTE].revents != 0) WaylandPasteReadable();
     WaylandRepeatTick(&wayland.keys, WaylandNow());
     CommitWaitingFrame();
@@ -580,10 +609,10 @@ void WaylandFrameStarts() {}
 void WaylandPresent(const DrawList &frame, DrawRegion region, bool whole)
 {
     if (!WaylandHasWindow()) return;
-    // With every buffer held by the compositor there is nowhere to draw: the
-    // frame after the next release is drawn whole instead.
+    // With every buffer held by the compositor there is nowhere to draw: once
+    // one is released, the frame is drawn whole (the wait asks the core).
     if (DrawingBuffer() == nullptr) {
-        CoreRepaintEvent();
+        wayland.frameMissed = true;
         return;
     }
     const FrameDrawn drawn = DrawFrameForPresent(&wayland.presenter, frame, region, whole);

@@ -26,7 +26,8 @@ void DestroyBuffer(WaylandBuffer *buffer)
     *buffer = WaylandBuffer{};
 }
 
-bool CreateBuffer(WaylandBuffer *buffer, wl_shm *shm, int width, int height, void *listenerData)
+bool CreateBuffer(WaylandBuffer *buffer, wl_shm *shm, int width, int height, void *listenerData,
+                  wl_event_queue *releases)
 {
     const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
     const int fd = memfd_create("calculator-frame", MFD_CLOEXEC);
@@ -47,6 +48,7 @@ bool CreateBuffer(WaylandBuffer *buffer, wl_shm *shm, int width, int height, voi
     *buffer = WaylandBuffer{made, static_cast<uint32_t *>(memory), bytes, width, height, false,
                             DrawRegion{0, 0, width, height}};
     wl_buffer_add_listener(made, &BUFFER_LISTENER, listenerData);
+    if (releases != nullptr) wl_proxy_set_queue(reinterpret_cast<wl_proxy *>(made), releases);
     return true;
 }
 
@@ -86,7 +88,7 @@ WaylandBuffer *TakeFreeBuffer(WaylandBufferPool *pool, wl_shm *shm, int width, i
     }
     if (chosen == nullptr) return nullptr;
     DestroyBuffer(chosen);
-    return CreateBuffer(chosen, shm, width, height, chosen) ? chosen : nullptr;
+    return CreateBuffer(chosen, shm, width, height, chosen, pool->releases) ? chosen : nullptr;
 }
 
 void CatchUpBuffer(WaylandBuffer *buffer, const WaylandBuffer &latest)
@@ -113,4 +115,6 @@ PixelCanvas BufferPixels(const WaylandBuffer &buffer)
 void DestroyBufferPool(WaylandBufferPool *pool)
 {
     for (WaylandBuffer &slot : pool->slots) DestroyBuffer(&slot);
+    if (pool->releases != nullptr) wl_event_queue_destroy(pool->releases);
+    pool->releases = nullptr;
 }

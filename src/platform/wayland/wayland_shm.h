@@ -19,6 +19,7 @@
 
 struct wl_buffer;
 struct wl_shm;
+struct wl_event_queue;
 
 constexpr int WAYLAND_BUFFER_COUNT = 3;
 
@@ -33,6 +34,7 @@ struct WaylandBuffer {
 
 struct WaylandBufferPool {
     WaylandBuffer slots[WAYLAND_BUFFER_COUNT];
+    wl_event_queue *releases;  // the buffers' events, dispatched apart from the window's
 };
 
 // The smallest box holding both (an empty box holds nothing).

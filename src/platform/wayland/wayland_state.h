@@ -79,6 +79,7 @@ struct WaylandBackend {
     WaylandBuffer *shown;          // the buffer that went out last
     wl_callback *frameCallback;    // the compositor has not yet asked for the next frame
     bool commitWaiting;            // the drawing buffer waits for the compositor's callback
+    bool frameMissed;              // a frame found no buffer to draw into
     DrawRegion waitingBox;         // what it changed, in canvas pixels
     double lastCommit;
 
