@@ -137,9 +137,15 @@ bool FirstFrame(const wh::WaylandServer &server, const Program &program, double 
     return shown;
 }
 
+// CPU time from the scheduler's nanoseconds (/proc/<pid>/schedstat), as the
+// clock ticks of /proc/<pid>/stat are 10 ms; and the context switches.
 bool CpuAndSwitches(pid_t pid, double *cpuSeconds, double *switches)
 {
-    if (!xh::CpuSeconds(pid, cpuSeconds)) return false;
+    unsigned long long nanoseconds = 0;
+    if (std::sscanf(xh::ReadTextFile("/proc/" + std::to_string(pid) + "/schedstat").c_str(), "%llu", &nanoseconds) != 1) {
+        return false;
+    }
+    *cpuSeconds = static_cast<double>(nanoseconds) / 1e9;
     const std::string status = xh::ReadTextFile("/proc/" + std::to_string(pid) + "/status");
     long total = 0;
     for (const char *field : {"voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:"}) {
