@@ -19,8 +19,10 @@ esac
 packages=(
   build-essential cmake pkg-config
   libx11-dev libxext-dev zlib1g-dev
+  libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev
   libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev libedit-dev
   xvfb xauth libxtst-dev libxfixes-dev x11-utils xclip
+  sway grim wl-clipboard
   desktop-file-utils appstream man-db dpkg-dev file lintian
   libsystemd-dev at-spi2-core dbus-daemon python3-pyatspi python3-dbus
   orca openbox
