@@ -142,8 +142,9 @@ TEST_F(WaylandWindowTest, WithoutItsBackendTheRunEndsWithOneLine)
     EXPECT_FALSE(wh::FindWindow(server, e2e::APP_ID, &none));
 }
 
-// A compositor that goes away takes the window with it: the run says so
-// and ends instead of hanging on a dead connection.
+// A compositor that goes away takes the window with it: the run says so in
+// the one line a lost X display gets, and fails, instead of hanging on a
+// dead connection.
 TEST_F(WaylandWindowTest, LosingTheCompositorEndsTheRunWithOneLine)
 {
     wh::WaylandServer own;
@@ -153,7 +154,8 @@ TEST_F(WaylandWindowTest, LosingTheCompositorEndsTheRunWithOneLine)
     xh::ExitStatus status;
     EXPECT_TRUE(xh::WaitForExit(&run.child, e2e::EXIT_TIMEOUT_S, &status));
     EXPECT_TRUE(status.exited);
-    EXPECT_EQ(xh::ChildStderr(run.child), "Calculator: the connection to the Wayland compositor was lost\n");
+    EXPECT_EQ(status.code, 1);
+    EXPECT_EQ(xh::ChildStderr(run.child), "Calculator: the connection to the display was lost\n");
     wh::StopCompositor(&own);
 }
 

@@ -5,6 +5,7 @@
  * would see: raylib keys from the same table as X11's, characters after
  * Compose, and repeats made from the rate and delay.
  */
+#include "assistive_keys.h"
 #include "raylib_record.h"
 #include "wayland_keyboard.h"
 
@@ -33,8 +34,11 @@ enum EvdevKey : uint32_t {
     EV_APOSTROPHE = 40,
     EV_LEFTSHIFT = 42,
     EV_F1 = 59,
+    EV_LEFTCTRL = 29,
     EV_KPPLUS = 78,
     EV_KP1 = 79,
+    EV_KPDOT = 83,
+    EV_KPENTER = 96,
     EV_LEFT = 105,
 };
 
@@ -68,6 +72,8 @@ protected:
         const int fd = memfd_create("keymap", MFD_CLOEXEC);
         ASSERT_EQ(write(fd, text, size), static_cast<ssize_t>(size));
         shiftMask = 1u << xkb_keymap_mod_get_index(keymap, XKB_MOD_NAME_SHIFT);
+        controlMask = 1u << xkb_keymap_mod_get_index(keymap, XKB_MOD_NAME_CTRL);
+        numLockMask = 1u << xkb_keymap_mod_get_index(keymap, XKB_MOD_NAME_NUM);
         std::free(text);
         xkb_keymap_unref(keymap);
         xkb_context_unref(context);
@@ -101,6 +107,8 @@ protected:
 
     WaylandKeyboard keyboard{};
     uint32_t shiftMask = 0;
+    uint32_t controlMask = 0;
+    uint32_t numLockMask = 0;
     double now = 0.0;
 };
 
@@ -213,6 +221,111 @@ TEST_F(WaylandKeyboardTest, LeavingForgetsHeldKeys)
     EXPECT_EQ(WaylandRepeatTick(&keyboard, 1.0), 0.0);
     WaylandKey(&keyboard, EV_A, false, 1.0);
     EXPECT_TRUE(Frame().keys.empty());
+}
+
+// The keypad as on X11: its Enter is Enter, and its decimal key types "."
+// whatever the layout prints on it (a German keypad's is ","), but only at
+// its Num Lock level; without Num Lock it is a key that types nothing.
+TEST_F(WaylandKeyboardTest, KeypadEnterIsEnterAndItsDecimalKeyTypesAPoint)
+{
+    struct KeypadCase {
+        const char *layout;
+        uint32_t evdev;
+        bool numLock;
+        int key;
+        char32_t typed;
+    };
+    const KeypadCase cases[] = {
+        {"us", EV_KPENTER, false, KEY_ENTER, 0},
+        {"us", EV_KPENTER, true, KEY_ENTER, 0},
+        {"us", EV_KPDOT, true, KEY_KP_DECIMAL, U'.'},
+        {"de", EV_KPDOT, true, KEY_KP_DECIMAL, U'.'},
+        {"de", EV_KPDOT, false, KEY_KP_DECIMAL, 0},
+        {"de", EV_KP1, true, KEY_KP_1, U'1'},
+    };
+    for (const KeypadCase &row : cases) {
+        SCOPED_TRACE(testing::Message() << row.layout << " evdev " << row.evdev << (row.numLock ? " Num Lock" : ""));
+        SendKeymap(row.layout);
+        WaylandModifiers(&keyboard, 0, 0, row.numLock ? numLockMask : 0, 0);
+        Tap(row.evdev);
+        const Seen seen = Frame();
+        EXPECT_EQ(seen.keys, std::vector<int>{row.key});
+        EXPECT_EQ(seen.chars, row.typed != 0 ? std::u32string(1, row.typed) : std::u32string());
+    }
+}
+
+// Losing the keyboard lets go of what is held in the core too (no key stays
+// down for the frames to come), and the held key's release that the
+// compositor never sends is not needed.
+TEST_F(WaylandKeyboardTest, LosingTheKeyboardReleasesHeldKeysInTheCore)
+{
+    SendKeymap("us");
+    WaylandKey(&keyboard, EV_LEFTSHIFT, true, 0.0);
+    WaylandKey(&keyboard, EV_A, true, 0.0);
+    Frame();
+    ASSERT_TRUE(IsKeyDown(KEY_A));
+    ASSERT_TRUE(IsKeyDown(KEY_LEFT_SHIFT));
+    WaylandKeyboardLost(&keyboard);
+    Frame();
+    EXPECT_FALSE(IsKeyDown(KEY_A));
+    EXPECT_FALSE(IsKeyDown(KEY_LEFT_SHIFT));
+    // Back with the keyboard, a new press counts as one.
+    WaylandKeyboardLeft(&keyboard);
+    Tap(EV_A);
+    EXPECT_EQ(Frame().keys, std::vector<int>{KEY_A});
+}
+
+std::vector<AssistiveKey> heardKeys;
+
+void HearKey(const AssistiveKey *key)
+{
+    heardKeys.push_back(*key);
+}
+
+// Keys reach the assistive listener as X11's backend reports them: the
+// keysym with the modifiers applied, X's key code, X's modifier bits, the
+// compositor's time, the typed text or else the key's name; nothing is
+// built when no one listens.
+TEST_F(WaylandKeyboardTest, AssistiveListenerHearsKeysAsOnX11)
+{
+    SendKeymap("us");
+    struct AssistiveCase {
+        uint32_t evdev;
+        bool shifted, controlled, pressed;
+        uint32_t keysym;
+        bool isText;
+        const char *text;
+    };
+    const AssistiveCase cases[] = {
+        {EV_A, false, false, true, XKB_KEY_a, true, "a"},
+        {EV_A, true, false, true, XKB_KEY_A, true, "A"},
+        {EV_A, true, false, false, XKB_KEY_A, true, "A"},  // a release says what it typed
+        {EV_A, false, true, true, XKB_KEY_a, false, "a"},  // a command, not text
+        {EV_ENTER, false, false, true, XKB_KEY_Return, false, "Return"},
+        {EV_F1, false, false, true, XKB_KEY_F1, false, "F1"},
+    };
+    SetAssistiveKeyListener(HearKey);
+    uint32_t time = 1000;
+    for (const AssistiveCase &row : cases) {
+        SCOPED_TRACE(testing::Message() << "evdev " << row.evdev << (row.pressed ? " press" : " release"));
+        const uint32_t mods = (row.shifted ? shiftMask : 0) | (row.controlled ? controlMask : 0);
+        WaylandModifiers(&keyboard, mods, 0, 0, 0);
+        heardKeys.clear();
+        WaylandAssistiveKey(keyboard, row.evdev, row.pressed, ++time);
+        ASSERT_EQ(heardKeys.size(), 1u);
+        const AssistiveKey &heard = heardKeys[0];
+        EXPECT_EQ(heard.pressed, row.pressed);
+        EXPECT_EQ(heard.keysym, row.keysym);
+        EXPECT_EQ(heard.keycode, row.evdev + 8);
+        EXPECT_EQ(heard.modifiers, (row.shifted ? 1u : 0u) | (row.controlled ? 4u : 0u));  // X's ShiftMask, ControlMask
+        EXPECT_EQ(heard.time, time);
+        EXPECT_EQ(heard.isText, row.isText);
+        EXPECT_STREQ(heard.text, row.text);
+    }
+    SetAssistiveKeyListener(nullptr);
+    heardKeys.clear();
+    WaylandAssistiveKey(keyboard, EV_A, true, ++time);
+    EXPECT_TRUE(heardKeys.empty());
 }
 
 }  // namespace

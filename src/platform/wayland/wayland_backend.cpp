@@ -514,13 +514,12 @@ double WaylandTime()
     return wayland.display != nullptr ? WaylandNow() : 0.0;
 }
 
-// The connection is gone: no window any more, so the frame loop ends, and
-// the user is told why.
+// The connection is gone: no window any more, so the frame loop ends and
+// the run has failed, told in the shell's one line as on X11.
 void LoseConnection()
 {
-    if (!wayland.closed) CoreWindowProblem("the connection to the Wayland compositor was lost");
+    if (!wayland.closed) CoreWindowLostEvent();
     wayland.closed = true;
-    CoreCloseEvent();
 }
 
 int CollectSources(pollfd *wait, double *seconds)
@@ -564,20 +563,23 @@ bool WaylandWaitEvents(double seconds)
     ShortenTo(WaylandSelectionTick(WaylandNow()), &seconds);
     pollfd wait[WAIT_OWN_SLOTS + WAIT_SOURCE_CAPACITY];
     const int sources = CollectSources(wait, &seconds);
-    wait[WAIT_CONNECTION] = pollfd{wl_display_get_fd(display), POLLIN, 0};
+    // While the frames to come have input enough, the connection is not read
+    // on (a flood is taken in bounded batches); the sleep goes on without it.
+    const bool reading = !CoreBacklogFull();
+    wait[WAIT_CONNECTION] = pollfd{reading ? wl_display_get_fd(display) : -1, POLLIN, 0};
     wait[WAIT_PASTE] = pollfd{WaylandPasteDescriptor(), POLLIN, 0};
-    while (wl_display_prepare_read(display) != 0) wl_display_dispatch_pending(display);
+    while (reading && wl_display_prepare_read(display) != 0) wl_display_dispatch_pending(display);
     // What the frame and the handlers asked for goes out before the sleep.
     if (wl_display_flush(display) < 0 && errno != EAGAIN) {
-        wl_display_cancel_read(display);
+        if (reading) wl_display_cancel_read(display);
         LoseConnection();
         return false;
     }
     const timespec timeout = Timeout(CoreWakeRequested() ? 0.0 : seconds);
     const int ready = ppoll(wait, static_cast<nfds_t>(WAIT_OWN_SLOTS + sources), &timeout, nullptr);
-    if (ready > 0 && (wait[WAIT_CONNECTION].revents & POLLIN) != 0) {
+    if (reading && ready > 0 && (wait[WAIT_CONNECTION].revents & POLLIN) != 0) {
         wl_display_read_events(display);
-    } else {
+    } else if (reading) {
         wl_display_cancel_read(display);
     }
     if (ready > 0 && (wait[WAIT_CONNECTION].revents & (POLLERR | POLLHUP)) != 0) {

@@ -42,12 +42,13 @@ void OnKeyboardEnter(void *, wl_keyboard *, uint32_t serial, wl_surface *, wl_ar
 void OnKeyboardLeave(void *, wl_keyboard *, uint32_t, wl_surface *)
 {
     wayland.focused = false;
-    WaylandKeyboardLeft(&wayland.keys);
+    WaylandKeyboardLost(&wayland.keys);
 }
 
-void OnKey(void *, wl_keyboard *, uint32_t serial, uint32_t, uint32_t key, uint32_t state)
+void OnKey(void *, wl_keyboard *, uint32_t serial, uint32_t time, uint32_t key, uint32_t state)
 {
     wayland.lastSerial = serial;
+    WaylandAssistiveKey(wayland.keys, key, state == WL_KEYBOARD_KEY_STATE_PRESSED, time);
     WaylandKey(&wayland.keys, key, state == WL_KEYBOARD_KEY_STATE_PRESSED, WaylandNow());
 }
 

@@ -3,6 +3,7 @@
  */
 #include "wayland_keyboard.h"
 
+#include "assistive_keys.h"
 #include "core.h"
 #include "keysym_keys.h"  // the keysym table: X and xkbcommon keysyms are the same numbers
 
@@ -82,8 +83,12 @@ void PressOrRepeat(WaylandKeyboard *keyboard, uint32_t code, CoreKeyAction actio
     if (!IsModifierKeysym(keysym)) LoadComposeOnce(keyboard);
     const int key = RaylibKeyOf(*keyboard, code);
     if (key > 0) CoreKeyEvent(key, action);
+    // The keypad's decimal key types the calculator's one decimal sign
+    // whatever the layout prints on it, as on X11.
+    const uint32_t keypad = KeypadTypedCharacter(keysym);
     const uint32_t typed = TypedBy(keyboard, code, keysym);
-    if (typed != 0) TypeCharacter(typed);
+    if (keypad != 0) TypeCharacter(keypad);
+    else if (typed != 0) TypeCharacter(typed);
 }
 
 }  // namespace
@@ -152,6 +157,33 @@ void WaylandKeyboardLeft(WaylandKeyboard *keyboard)
 {
     for (bool &down : keyboard->down) down = false;
     keyboard->repeatCode = 0;
+}
+
+void WaylandKeyboardLost(WaylandKeyboard *keyboard)
+{
+    WaylandKeyboardLeft(keyboard);
+    CoreFocusLost();
+}
+
+void WaylandAssistiveKey(const WaylandKeyboard &keyboard, uint32_t evdevCode, bool pressed, uint32_t time)
+{
+    if (!AssistiveKeysWanted() || keyboard.state == nullptr) return;
+    const uint32_t code = evdevCode + EVDEV_OFFSET;
+    AssistiveKey key{};
+    key.pressed = pressed;
+    key.keycode = code;
+    // xkbcommon's first eight modifiers are X's core ones, in X's order.
+    key.modifiers = xkb_state_serialize_mods(keyboard.state, XKB_STATE_MODS_EFFECTIVE) & 0xFFu;
+    key.time = time;
+    const xkb_keysym_t keysym = xkb_state_key_get_one_sym(keyboard.state, code);
+    key.keysym = keysym;
+    // What X's lookup gives: the keysym's Latin-1 character, control ones included.
+    const uint32_t codepoint = xkb_keysym_to_utf32(keysym);
+    const char typed = static_cast<char>(codepoint);
+    char name[64];
+    const bool named = keysym != XKB_KEY_NoSymbol && xkb_keysym_get_name(keysym, name, sizeof name) > 0;
+    DescribeAssistiveKey(&typed, codepoint != 0 && codepoint <= 0xff ? 1 : 0, named ? name : nullptr, &key);
+    ReportAssistiveKey(&key);
 }
 
 void WaylandRepeatInfo(WaylandKeyboard *keyboard, int rate, int delay)

@@ -38,8 +38,16 @@ void WaylandKeymap(WaylandKeyboard *keyboard, uint32_t format, int fd, uint32_t 
 void WaylandModifiers(WaylandKeyboard *keyboard, uint32_t depressed, uint32_t latched, uint32_t locked, uint32_t group);
 // A key (evdev code) went down or up at `now`.
 void WaylandKey(WaylandKeyboard *keyboard, uint32_t evdevCode, bool down, double now);
-// The window lost the keyboard: nothing is held or repeats.
+// Nothing is held or repeats (the keys held as the window gets the keyboard
+// were pressed elsewhere).
 void WaylandKeyboardLeft(WaylandKeyboard *keyboard);
+// The window lost the keyboard: as WaylandKeyboardLeft, and every key still
+// down in the core goes up (CoreFocusLost).
+void WaylandKeyboardLost(WaylandKeyboard *keyboard);
+// A key (evdev code) at the compositor's time in milliseconds, for the
+// assistive key listener as X11's backend reports it, when anyone listens:
+// before the key itself is handled.
+void WaylandAssistiveKey(const WaylandKeyboard &keyboard, uint32_t evdevCode, bool pressed, uint32_t time);
 void WaylandRepeatInfo(WaylandKeyboard *keyboard, int rate, int delay);
 // Repeats the held key when its time has come; the deadline of the next repeat, 0 when none.
 double WaylandRepeatTick(WaylandKeyboard *keyboard, double now);
