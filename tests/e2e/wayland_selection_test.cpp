@@ -131,6 +131,31 @@ TEST_F(WaylandSelectionTest, ShiftInsertPastesTheClipboardAtTheCaret)
     EXPECT_TRUE(ResultIs("27")) << "the expression should be 2*12+3";
 }
 
+// Keys typed right after a paste wait for its text: the owner answers
+// through another process, so without the wait "+3" would land before "12".
+TEST_F(WaylandSelectionTest, KeysAfterAPasteComeAfterItsText)
+{
+    ASSERT_TRUE(Offer("12"));
+    ASSERT_TRUE(ShiftInsert());
+    ASSERT_TRUE(wh::TypeText(&server, "+3"));
+    EXPECT_TRUE(ResultIs("15")) << "the expression should be 12+3";
+}
+
+// Keys that pile up while the calculator is stopped are all taken, in their
+// order, once it runs again. A few hundred events: the compositor drops a
+// client that reads nothing for a few thousand (its buffer for the client
+// fills), long before the core's batch bound is reached.
+TEST_F(WaylandSelectionTest, KeysPiledUpWhileStoppedAreTakenInOrder)
+{
+    ASSERT_EQ(kill(run.child.pid, SIGSTOP), 0);
+    std::string expression = "1";
+    for (int i = 0; i < 60; ++i) expression += i % 2 == 0 ? "+2" : "-1";
+    const bool typed = wh::TypeText(&server, expression);
+    ASSERT_EQ(kill(run.child.pid, SIGCONT), 0);
+    ASSERT_TRUE(typed);
+    EXPECT_TRUE(ResultIs("31")) << xh::ChildStderr(run.child);
+}
+
 TEST_F(WaylandSelectionTest, AMiddleClickPlacesTheCaretAndPastesThePrimarySelection)
 {
     ASSERT_TRUE(wh::TypeText(&server, "5"));
