@@ -49,3 +49,14 @@ endforeach()
 add_library(calc_wharness STATIC ${CMAKE_CURRENT_LIST_DIR}/wharness.cpp ${wharness_protocol_sources})
 target_include_directories(calc_wharness PUBLIC ${CMAKE_CURRENT_LIST_DIR} PRIVATE ${wharness_generated})
 target_link_libraries(calc_wharness PUBLIC calc_xharness PRIVATE PkgConfig::CALC_WAYLAND_LIBS)
+
+# calc_wayland_suite(<target>): the program's tests with the labels e2e and
+# wayland. gtest_discover_tests passes its PROPERTIES on split at every
+# semicolon, so a list of labels is set by an include file of our own, run
+# after the tests' own.
+function(calc_wayland_suite target)
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_LIST ${target}_tests PROPERTIES TIMEOUT 120)
+  set(labels_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake)
+  file(WRITE ${labels_file} "if(${target}_tests)\n  set_tests_properties(\${${target}_tests} PROPERTIES LABELS \"e2e;wayland\")\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_file})
+endfunction()
