@@ -228,6 +228,9 @@ TEST_P(WaylandScaleChangeTest, WindowFollowsTheScaleOfTheOutputItMovesTo)
     for (const Move &move : {Move{"HEADLESS-2", 1000, 1600, 0}, Move{"HEADLESS-1", 500, 800, 240}}) {
         SCOPED_TRACE(move.output);
         ASSERT_TRUE(wh::Sway(server, window + "move container to output " + move.output)) << wh::LastError();
+        // Where on the output a moved floating window lands is sway's choice
+        // (1.10 keeps it partly off the smaller output): centred, it is all on it.
+        ASSERT_TRUE(wh::Sway(server, window + "move position center")) << wh::LastError();
         ASSERT_TRUE(wh::Sway(server, window + "focus")) << wh::LastError();
         xh::SleepMs(100);
         ASSERT_TRUE(wh::FindWindow(server, e2e::APP_ID, &run.window)) << wh::LastError();
