@@ -20,8 +20,9 @@ esac
 run_packages=(
   # the tool chain
   build-essential cmake pkg-config
-  # the window layer and calc-eval's line editor
+  # the window layer (X11 and Wayland) and calc-eval's line editor
   libx11-dev libxext-dev libedit-dev
+  libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev
   # the accessibility module
   libsystemd-dev
 )
@@ -32,6 +33,8 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev zlib1g-dev git
   # the real window in a virtual display, driven through XTest; copy and paste
   xvfb xauth libxtst-dev libxfixes-dev x11-utils xclip
+  # the Wayland window: a headless compositor, its screenshots and clipboard
+  sway grim wl-clipboard
   # the install and package checks
   desktop-file-utils appstream man-db dpkg-dev file lintian
   # the accessibility bus and a client of it; a screen reader and a window manager for it

@@ -264,7 +264,8 @@ bool Launch(const LaunchOptions &launch, ChildProcess *child)
         const char *eq = std::strchr(entry, '=');
         size_t nameLength = eq != nullptr ? static_cast<size_t>(eq - entry) : std::strlen(entry);
         std::string name(entry, nameLength);
-        if (name == "DISPLAY") return true;
+        // A display, X or Wayland, only as the launch options give it.
+        if (name == "DISPLAY" || name == "WAYLAND_DISPLAY") return true;
         for (const std::string &removed : launch.removeEnv) {
             if (removed == name) return true;
         }

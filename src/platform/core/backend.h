@@ -4,8 +4,11 @@
  *
  * The core (core_*.cpp) implements the raylib API once: input queues, frame
  * clock and pacing, the draw list and its change detection, and the font. It
- * calls these functions, and a backend defines them: backend_x11.cpp for the
- * real window, record/backend_record.cpp for the unit tests. A backend feeds
+ * calls these functions. The window layer defines them once
+ * (backend_choice.cpp), passing each to the window backend the run opened,
+ * whose table (backend_table.h) holds its own functions under its own names
+ * (x11/, wayland/); the unit tests' record/backend_record.cpp defines them
+ * itself. A backend feeds
  * its events to the core through core.h, and both draw their pixels through
  * the one present path (frame_present.h).
  */

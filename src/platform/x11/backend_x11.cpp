@@ -17,7 +17,7 @@
  * needs neither of, come after it, and the input method with the first key
  * press that can type. No OpenGL library is loaded.
  */
-#include "backend.h"
+#include "x11_backend.h"
 #include "core.h"
 #include "frame_present.h"
 #include "x11_canvas.h"
@@ -25,7 +25,7 @@
 #include "x11_error_trap.h"
 #include "x11_event_memory.h"
 #include "x11_focus.h"
-#include "x11_keys.h"
+#include "keysym_keys.h"
 #include "x11_out_of_memory.h"
 #include "x11_pointer_shape.h"
 #include "x11_selection.h"
@@ -75,7 +75,7 @@ struct X11Backend {
     X11Atoms atoms;
     bool resizable;
     int width, height;        // as the server last told
-    double sizeChanged;       // when it did, by PlatformTime
+    double sizeChanged;       // when it did, by X11Time
     bool mapped;
     bool detectableRepeat;    // XKB reports a held key as presses without releases
     bool keyDown[KEYCODE_COUNT];
@@ -223,7 +223,7 @@ void OnConfigure(const XConfigureEvent &event)
     if (event.width == backend.width && event.height == backend.height) return;
     backend.width = event.width;
     backend.height = event.height;
-    backend.sizeChanged = PlatformTime();
+    backend.sizeChanged = X11Time();
     CoreWindowSizeEvent(event.width, event.height);
 }
 
@@ -272,7 +272,7 @@ void OnHoldCrossing(bool left, int x, int y)
     if (x >= 0 && y >= 0 && x < backend.width && y < backend.height) {
         CoreMouseMoveEvent(static_cast<float>(x), static_cast<float>(y));
     } else if (left) {
-        PlatformFrameStarts();
+        X11FrameStarts();
     }
 }
 
@@ -423,7 +423,7 @@ void AfterFirstFrame()
 
 }  // namespace
 
-bool PlatformOpenWindow(int width, int height, const char *title, unsigned int configFlags)
+bool X11OpenWindow(int width, int height, const char *title, unsigned int configFlags)
 {
     backend = X11Backend{};
     RouteX11OutOfMemory();
@@ -479,7 +479,7 @@ bool PlatformOpenWindow(int width, int height, const char *title, unsigned int c
     return true;
 }
 
-void PlatformCloseWindow()
+void X11CloseWindow()
 {
     if (backend.display == nullptr) return;
     HandX11ClipboardToManager();
@@ -487,18 +487,18 @@ void PlatformCloseWindow()
     Info("Window closed successfully");
 }
 
-bool PlatformHasWindow()
+bool X11HasWindow()
 {
     return backend.display != nullptr && !X11ConnectionLost();
 }
 
-void PlatformSetMinSize(int width, int height)
+void X11SetMinSize(int width, int height)
 {
     if (backend.display == nullptr) return;
     SetX11SizeHints(backend.display, backend.window, width, height, backend.resizable, backend.width, backend.height);
 }
 
-double PlatformTime()
+double X11Time()
 {
     if (backend.display == nullptr) return 0.0;
     timespec now{};
@@ -515,7 +515,7 @@ int CollectSources(double *seconds)
 {
     WaitSource sources[WAIT_SOURCE_CAPACITY];
     const int count = CollectWaitSources(sources, WAIT_SOURCE_CAPACITY);
-    const double now = PlatformTime();
+    const double now = X11Time();
     for (int i = 0; i < count; ++i) {
         backend.wait[WAIT_OWN_SLOTS + i] = pollfd{sources[i].fd, sources[i].events, 0};
         if (sources[i].deadline > 0.0 && sources[i].deadline - now < *seconds) *seconds = sources[i].deadline - now;
@@ -535,9 +535,9 @@ void DispatchSources(int count)
 }  // namespace
 
 // A frame that nothing happened in costs one system call: the ppoll itself.
-bool PlatformWaitEvents(double seconds)
+bool X11WaitEvents(double seconds)
 {
-    if (!PlatformHasWindow()) return false;
+    if (!X11HasWindow()) return false;
     // Requests that handling events made (a ping's answer, the input method's)
     // go out before the sleep.
     if (TakeQueuedEvents()) XFlush(backend.display);
@@ -547,7 +547,7 @@ bool PlatformWaitEvents(double seconds)
     // the wait then goes on afresh.
     double sleepFor = seconds;
     if (seconds > FRAME_SECONDS && !CoreWakeRequested() && X11CanvasCanShare(&backend.canvas)) {
-        const double settles = backend.sizeChanged + SIZE_SETTLES_SECONDS - PlatformTime();
+        const double settles = backend.sizeChanged + SIZE_SETTLES_SECONDS - X11Time();
         if (settles <= 0.0 && ShareX11Canvas(&backend.canvas)) {
             if (TakeQueuedEvents()) XFlush(backend.display);
             return true;
@@ -569,7 +569,7 @@ bool PlatformWaitEvents(double seconds)
         if (XEventsQueued(backend.display, QueuedAlready) == 0) XEventsQueued(backend.display, QueuedAfterReading);
         if (TakeQueuedEvents()) XFlush(backend.display);
     }
-    if (ready > 0 && backend.wait[WAIT_POINTER].revents != 0) PlatformFrameStarts();
+    if (ready > 0 && backend.wait[WAIT_POINTER].revents != 0) X11FrameStarts();
     // Input that ends the wait goes first: what the sources have (an
     // assistive client's calls) waits for the wait after its frame. They are
     // told even of a poll that found nothing, so their deadlines hold.
@@ -577,7 +577,7 @@ bool PlatformWaitEvents(double seconds)
     return true;
 }
 
-bool PlatformReadRootProperty(const char *name, char *text, int capacity)
+bool X11ReadRootProperty(const char *name, char *text, int capacity)
 {
     if (backend.display == nullptr || capacity <= 0) return false;
     return ReadX11RootTextProperty(backend.display, name, text, capacity);
@@ -585,7 +585,7 @@ bool PlatformReadRootProperty(const char *name, char *text, int capacity)
 
 // The position costs a round trip, the focus nothing: it is kept from the
 // window's focus events.
-bool PlatformWindowPlacement(int *x, int *y, bool *focused)
+bool X11WindowPlacement(int *x, int *y, bool *focused)
 {
     if (backend.display == nullptr) return false;
     if (x != nullptr && y != nullptr) {
@@ -601,15 +601,15 @@ bool PlatformWindowPlacement(int *x, int *y, bool *focused)
 }
 
 // The pointer's last move, from its own connection.
-void PlatformFrameStarts()
+void X11FrameStarts()
 {
     int x = 0, y = 0;
     if (TakeX11PointerMotion(&backend.pointer, &x, &y)) CoreMouseMoveEvent(static_cast<float>(x), static_cast<float>(y));
 }
 
-void PlatformPresent(const DrawList &frame, DrawRegion region, bool whole)
+void X11Present(const DrawList &frame, DrawRegion region, bool whole)
 {
-    if (!PlatformHasWindow()) return;
+    if (!X11HasWindow()) return;
     const FrameDrawn drawn = DrawFrameForPresent(&backend.presenter, frame, region, whole);
     if (!drawn.drawn) return;
     // Mapped only now, so the window appears with this frame rather than blank.

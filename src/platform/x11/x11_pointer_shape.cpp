@@ -56,7 +56,7 @@ void X11PointerShapeDetach()
     shapes = X11PointerShapes{};
 }
 
-void PlatformSetPointerShape(int shape)
+void X11SetPointerShape(int shape)
 {
     if (shapes.display == nullptr) return;
     const Cursor cursor = CursorFor(shape);

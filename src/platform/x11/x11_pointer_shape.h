@@ -6,9 +6,11 @@
 
 #include <X11/Xlib.h>
 
-// The window whose pointer PlatformSetPointerShape sets; until then it does nothing.
+// The window whose pointer X11SetPointerShape sets; until then it does nothing.
 void X11PointerShapeAttach(Display *display, Window window);
 // Frees the cursors made (before the connection closes).
 void X11PointerShapeDetach();
+// The X11 backend's PlatformSetPointerShape (backend_table.h).
+void X11SetPointerShape(int shape);
 
 #endif

@@ -427,7 +427,7 @@ X11ClipboardHold X11HeldClipboard()
     return hold;
 }
 
-void PlatformOwnSelections(const char *text)
+void X11OwnSelections(const char *text)
 {
     if (selections.display == nullptr || X11ConnectionLost()) return;
     InternAtoms();
@@ -441,12 +441,12 @@ void PlatformOwnSelections(const char *text)
 }
 
 // A paste is in flight until its text, or its refusal, has gone to the core.
-bool PlatformPasteInFlight()
+bool X11PasteInFlight()
 {
     return selections.paste.active && !selections.paste.refused;
 }
 
-void PlatformRequestSelection(int selection)
+void X11RequestSelection(int selection)
 {
     if (selections.display == nullptr || X11ConnectionLost()) return;
     InternAtoms();

@@ -27,6 +27,12 @@ bool X11SelectionEvent(const XEvent &event);
 // Gives up a paste whose owner has not answered for a second.
 void X11SelectionTick();
 
+// The X11 backend's PlatformOwnSelections, PlatformRequestSelection and
+// PlatformPasteInFlight (core_selection.h, backend_table.h).
+void X11OwnSelections(const char *text);
+void X11RequestSelection(int selection);
+bool X11PasteInFlight();
+
 // Whether we hold the clipboard, and the window and the server time to ask
 // a clipboard manager with (x11_clipboard_manager.h).
 struct X11ClipboardHold {

@@ -3,7 +3,7 @@
  */
 #include "x11_text_input.h"
 
-#include "x11_keys.h"
+#include "keysym_keys.h"
 
 #include <X11/Xutil.h>
 

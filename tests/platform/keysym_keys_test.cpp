@@ -1,10 +1,10 @@
 /*
- * X key symbols as raylib key codes: the keys the calculator acts on, the
+ * Key symbols as raylib key codes, as both window backends name keys: the keys the calculator acts on, the
  * letters, digits and punctuation by their ASCII codes, the keypad by its
  * Num Lock level whichever level is active, and nothing for keys raylib has
  * no code for.
  */
-#include "x11_keys.h"
+#include "keysym_keys.h"
 
 #include <X11/XF86keysym.h>
 #include <X11/keysym.h>
@@ -13,7 +13,7 @@
 namespace {
 
 // raylib 5's codes, written out: the table must give these numbers.
-TEST(X11Keys, SymbolsGiveRaylibCodes)
+TEST(KeysymKeys, SymbolsGiveRaylibCodes)
 {
     struct Case {
         unsigned long keysym;
@@ -46,7 +46,7 @@ TEST(X11Keys, SymbolsGiveRaylibCodes)
 // The keypad's decimal key types "." with Num Lock on, whether the layout
 // prints "." (KP_Decimal) or "," (KP_Separator) on it; with Num Lock off
 // (KP_Delete) and on every other key the key's own text stands.
-TEST(X11Keys, OnlyTheKeypadDecimalKeyTypesAPointOfItsOwn)
+TEST(KeysymKeys, OnlyTheKeypadDecimalKeyTypesAPointOfItsOwn)
 {
     const struct {
         unsigned long keysym;

@@ -1,10 +1,13 @@
 /*
- * X key symbols as raylib key codes.
+ * Key symbols as raylib key codes.
  */
-#include "x11_keys.h"
+#include "keysym_keys.h"
 
 #include "raylib.h"
 
+// X11's keysym constants, header-only (x11proto-dev, which every build of our
+// layer has through libx11-dev): the numbers xkbcommon uses too, without
+// making the Wayland backend's library a need of an X11-only build.
 #include <X11/XF86keysym.h>
 #include <X11/keysym.h>
 

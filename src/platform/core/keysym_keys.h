@@ -1,13 +1,14 @@
 /*
- * X key symbols as raylib key codes.
+ * Key symbols as raylib key codes, for every window backend: X11's keysyms
+ * and xkbcommon's are the same numbers, so one table serves both.
  *
  * A key is named by the symbol its unshifted level carries in the current
  * layout (the keypad's by its Num Lock level, so the keypad's 1 is KEY_KP_1
  * whether Num Lock is on or not). Keys raylib has no code for give 0. The
  * keypad's Enter is reported as Enter.
  */
-#ifndef CALC_X11_KEYS_H
-#define CALC_X11_KEYS_H
+#ifndef CALC_PLATFORM_KEYSYM_KEYS_H
+#define CALC_PLATFORM_KEYSYM_KEYS_H
 
 // keysym: the unshifted symbol; keypadSymbol: the key's Num Lock level, used
 // when the unshifted symbol is a keypad one.

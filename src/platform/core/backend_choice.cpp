@@ -1,0 +1,144 @@
+/*
+ * The backend of this run, chosen as the window opens (backend_table.h), and
+ * every backend function passed on to it. Before a window and after a
+ * failed open there is none, and the calls do what a closed backend does.
+ */
+#include "backend.h"
+#include "backend_table.h"
+#include "core.h"
+#include "core_selection.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const PlatformBackend *active = nullptr;
+
+void SayBackend(const char *name)
+{
+    std::printf("INFO: PLATFORM: %s backend\n", name);
+    std::fflush(stdout);
+}
+
+bool Open(const PlatformBackend *backend, int width, int height, const char *title, unsigned int flags)
+{
+    if (backend == nullptr || !backend->openWindow(width, height, title, flags)) return false;
+    active = backend;
+    SayBackend(backend->name);
+    return true;
+}
+
+const PlatformBackend *X11Backend()
+{
+#ifdef CALC_BACKEND_X11
+    return &X11_PLATFORM_BACKEND;
+#else
+    return nullptr;
+#endif
+}
+
+const PlatformBackend *WaylandBackend()
+{
+#ifdef CALC_BACKEND_WAYLAND
+    return &WAYLAND_PLATFORM_BACKEND;
+#else
+    return nullptr;
+#endif
+}
+
+}  // namespace
+
+BackendChoice ChooseBackend(const char *forced, const char *waylandDisplay)
+{
+    if (forced != nullptr && forced[0] != '\0') {
+        if (std::strcmp(forced, "x11") == 0) return BACKEND_CHOICE_X11;
+        if (std::strcmp(forced, "wayland") == 0) return BACKEND_CHOICE_WAYLAND;
+        return BACKEND_CHOICE_UNKNOWN;
+    }
+    if (waylandDisplay != nullptr && waylandDisplay[0] != '\0') return BACKEND_CHOICE_WAYLAND_THEN_X11;
+    return BACKEND_CHOICE_X11;
+}
+
+bool PlatformOpenWindow(int width, int height, const char *title, unsigned int configFlags)
+{
+    active = nullptr;
+    switch (ChooseBackend(std::getenv("CALC_BACKEND"), std::getenv("WAYLAND_DISPLAY"))) {
+    case BACKEND_CHOICE_WAYLAND_THEN_X11:
+        return Open(WaylandBackend(), width, height, title, configFlags) ||
+               Open(X11Backend(), width, height, title, configFlags);
+    case BACKEND_CHOICE_X11: return Open(X11Backend(), width, height, title, configFlags);
+    case BACKEND_CHOICE_WAYLAND:
+        if (WaylandBackend() == nullptr) CoreWindowProblem("CALC_BACKEND=wayland, but this build has no Wayland backend");
+        return Open(WaylandBackend(), width, height, title, configFlags);
+    case BACKEND_CHOICE_UNKNOWN: CoreWindowProblem("CALC_BACKEND must be x11 or wayland"); return false;
+    }
+    return false;
+}
+
+void PlatformCloseWindow()
+{
+    if (active != nullptr) active->closeWindow();
+    active = nullptr;
+}
+
+bool PlatformHasWindow()
+{
+    return active != nullptr && active->hasWindow();
+}
+
+void PlatformSetMinSize(int width, int height)
+{
+    if (active != nullptr) active->setMinSize(width, height);
+}
+
+double PlatformTime()
+{
+    return active != nullptr ? active->time() : 0.0;
+}
+
+bool PlatformWaitEvents(double seconds)
+{
+    return active != nullptr && active->waitEvents(seconds);
+}
+
+void PlatformFrameStarts()
+{
+    if (active != nullptr) active->frameStarts();
+}
+
+void PlatformPresent(const DrawList &frame, DrawRegion region, bool whole)
+{
+    if (active != nullptr) active->present(frame, region, whole);
+}
+
+bool PlatformReadRootProperty(const char *name, char *text, int capacity)
+{
+    return active != nullptr && active->readRootProperty(name, text, capacity);
+}
+
+bool PlatformWindowPlacement(int *x, int *y, bool *focused)
+{
+    return active != nullptr && active->windowPlacement(x, y, focused);
+}
+
+void PlatformOwnSelections(const char *text)
+{
+    if (active != nullptr) active->ownSelections(text);
+}
+
+void PlatformRequestSelection(int selection)
+{
+    if (active != nullptr) active->requestSelection(selection);
+}
+
+bool PlatformPasteInFlight()
+{
+    return active != nullptr && active->pasteInFlight();
+}
+
+void PlatformSetPointerShape(int shape)
+{
+    if (active != nullptr) active->setPointerShape(shape);
+}

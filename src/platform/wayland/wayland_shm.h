@@ -1,0 +1,58 @@
+/*
+ * The window's pixels as wl_shm buffers, which are the canvas themselves: a
+ * frame is drawn into a buffer the compositor does not hold, and a buffer
+ * stays alone once it went out until the compositor releases it.
+ *
+ * A buffer remembers the box in which it is behind the latest frame (every
+ * box drawn into another since it was last drawn into), so catching it up
+ * from the buffer shown last copies that box only. Two buffers take turns;
+ * a third is made only while the compositor holds both.
+ */
+#ifndef CALC_WAYLAND_SHM_H
+#define CALC_WAYLAND_SHM_H
+
+#include "draw_list.h"
+#include "pixel_canvas.h"
+
+#include <cstddef>
+#include <cstdint>
+
+struct wl_buffer;
+struct wl_shm;
+struct wl_event_queue;
+
+constexpr int WAYLAND_BUFFER_COUNT = 3;
+
+struct WaylandBuffer {
+    wl_buffer *buffer;  // null: none yet
+    uint32_t *pixels;
+    size_t bytes;
+    int width, height;
+    bool busy;          // the compositor holds it
+    DrawRegion behind;  // where it is behind the latest frame; empty when it is not
+};
+
+struct WaylandBufferPool {
+    WaylandBuffer slots[WAYLAND_BUFFER_COUNT];
+    wl_event_queue *releases;  // the buffers' events, dispatched apart from the window's
+};
+
+// The smallest box holding both (an empty box holds nothing).
+DrawRegion UniteRegions(DrawRegion a, DrawRegion b);
+
+// The box was drawn into `drawn`: every other buffer falls behind in it.
+void MarkDrawn(WaylandBufferPool *pool, const WaylandBuffer *drawn, DrawRegion box);
+
+// A buffer the compositor does not hold, of the size (made anew when its
+// size was another, its pixels zeros and behind everywhere); null when all
+// are held or no memory could be had.
+WaylandBuffer *TakeFreeBuffer(WaylandBufferPool *pool, wl_shm *shm, int width, int height);
+
+// Brings the buffer up to `latest` (of the same size) where it is behind.
+void CatchUpBuffer(WaylandBuffer *buffer, const WaylandBuffer &latest);
+
+PixelCanvas BufferPixels(const WaylandBuffer &buffer);
+
+void DestroyBufferPool(WaylandBufferPool *pool);
+
+#endif

@@ -1,0 +1,182 @@
+/*
+ * The window on Wayland (needs the Wayland backend and the headless sway
+ * rig; the fallback case needs Xvfb as well): the toplevel the compositor
+ * sees, its minimum size, the close button, and which backend a run takes
+ * from its environment.
+ */
+#include "wayland_run.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+bool HasLine(const std::string &text, const std::string &line)
+{
+    for (const std::string &each : xh::SplitLines(text)) {
+        if (each == line) return true;
+    }
+    return false;
+}
+
+class WaylandWindowTest : public testing::Test, protected e2e::WaylandTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        StartRig(wh::CompositorOptions{});
+    }
+    static void TearDownTestSuite()
+    {
+        StopRig();
+    }
+    void SetUp() override
+    {
+        ASSERT_NE(server.input, nullptr) << "no compositor: " << startError;
+    }
+    void TearDown() override
+    {
+        e2e::EndWaylandRun(server, &run);
+    }
+
+    testing::AssertionResult CloseAndAwaitExit(xh::ExitStatus *status)
+    {
+        if (!wh::Sway(server, std::string("[app_id=\"") + e2e::APP_ID + "\"] kill")) {
+            return testing::AssertionFailure() << wh::LastError();
+        }
+        if (!xh::WaitForExit(&run.child, e2e::EXIT_TIMEOUT_S, status)) {
+            return testing::AssertionFailure() << "the calculator did not end after the close";
+        }
+        return testing::AssertionSuccess();
+    }
+
+    e2e::WaylandRun run;
+};
+
+TEST_F(WaylandWindowTest, OpensAsTheCalculatorsToplevelAndSaysWhichBackend)
+{
+    ASSERT_TRUE(e2e::OpenOnWayland(server, &run));
+    EXPECT_EQ(run.window.title, "Calculator");
+    EXPECT_EQ(run.window.width, 500);
+    EXPECT_EQ(run.window.height, 800);
+    const std::string out = xh::ChildStdout(run.child);
+    EXPECT_TRUE(HasLine(out, "INFO: PLATFORM: Wayland backend")) << out;
+    EXPECT_TRUE(HasLine(out, "INFO: DISPLAY: Window created: 500 x 800")) << out;
+    for (const std::string &line : xh::SplitLines(out)) EXPECT_EQ(line.rfind("INFO:", 0), 0u) << line;
+}
+
+TEST_F(WaylandWindowTest, CloseButtonEndsTheRunWithStatusZero)
+{
+    ASSERT_TRUE(e2e::OpenOnWayland(server, &run));
+    xh::ExitStatus status;
+    ASSERT_TRUE(CloseAndAwaitExit(&status));
+    EXPECT_TRUE(status.exited);
+    EXPECT_EQ(status.code, 0);
+    EXPECT_TRUE(HasLine(xh::ChildStdout(run.child), "INFO: Window closed successfully"));
+    EXPECT_EQ(xh::ChildStderr(run.child), "");
+}
+
+// Asked for less than its minimum (sway's resize command asks regardless),
+// the window draws at its minimum: the start background across 100 pixels.
+TEST_F(WaylandWindowTest, KeepsItsMinimumSize)
+{
+    ASSERT_TRUE(e2e::OpenOnWayland(server, &run));
+    ASSERT_TRUE(wh::Sway(server, std::string("[app_id=\"") + e2e::APP_ID + "\"] resize set width 40 px height 40 px"));
+    ASSERT_TRUE(wh::FindWindow(server, e2e::APP_ID, &run.window));
+    wh::WindowInfo minimum = run.window;
+    minimum.width = 100;
+    minimum.height = 160;
+    RgbImage last;
+    EXPECT_TRUE(e2e::AwaitWindowPixels(server, minimum, e2e::ShowsStartBackground, e2e::START_TIMEOUT_S, &last));
+    // The keypad fills the lower part of the 100 x 160 window.
+    EXPECT_FALSE(xh::RegionIs(last, 0, 112, 100, 48, e2e::START_BACKGROUND)) << "no keypad at the minimum size";
+}
+
+// A resize is drawn at the new size: the start background across the new
+// width, the keypad below it.
+TEST_F(WaylandWindowTest, ResizedWindowIsDrawnWhole)
+{
+    ASSERT_TRUE(e2e::OpenOnWayland(server, &run));
+    ASSERT_TRUE(e2e::ResizeOnWayland(server, &run, 720, 640));
+    RgbImage last;
+    EXPECT_TRUE(e2e::AwaitWindowPixels(server, run.window, e2e::ShowsStartBackground, e2e::START_TIMEOUT_S, &last))
+        << last.width << " x " << last.height;
+    EXPECT_EQ(last.width, 720);
+    EXPECT_EQ(last.height, 640);
+}
+
+// Runs that cannot open a window on the backend their environment names:
+// one line on stderr and status 1, no window anywhere.
+struct NoWindowCase {
+    const char *name;
+    std::vector<std::string> env;
+    const char *stderrLine;
+};
+
+const NoWindowCase NO_WINDOW_CASES[] = {
+    {"NoCompositorAtWaylandDisplayAndNoDisplay",
+     {"WAYLAND_DISPLAY=calc-no-such-compositor"},
+     "Calculator: cannot open a window (is a display available?)"},
+    {"X11ForcedWithOnlyAWaylandDisplay",
+     {"CALC_BACKEND=x11"},
+     "Calculator: cannot open a window (is a display available?)"},
+    {"UnknownBackendForced", {"CALC_BACKEND=gtk"}, "Calculator: CALC_BACKEND must be x11 or wayland"},
+};
+
+TEST_F(WaylandWindowTest, WithoutItsBackendTheRunEndsWithOneLine)
+{
+    for (const NoWindowCase &row : NO_WINDOW_CASES) {
+        SCOPED_TRACE(row.name);
+        xh::ChildProcess child;
+        std::vector<std::string> env = row.env;
+        ASSERT_TRUE(e2e::LaunchOnWayland(server, &child, env));
+        xh::ExitStatus status;
+        ASSERT_TRUE(xh::WaitForExit(&child, e2e::EXIT_TIMEOUT_S, &status));
+        EXPECT_TRUE(status.exited);
+        EXPECT_EQ(status.code, 1);
+        EXPECT_EQ(xh::ChildStderr(child), std::string(row.stderrLine) + "\n");
+        xh::KillChild(&child);
+    }
+    wh::WindowInfo none;
+    EXPECT_FALSE(wh::FindWindow(server, e2e::APP_ID, &none));
+}
+
+// A compositor that goes away takes the window with it: the run says so in
+// the one line a lost X display gets, and fails, instead of hanging on a
+// dead connection.
+TEST_F(WaylandWindowTest, LosingTheCompositorEndsTheRunWithOneLine)
+{
+    wh::WaylandServer own;
+    ASSERT_TRUE(wh::StartCompositor(&own, wh::CompositorOptions{})) << wh::LastError();
+    ASSERT_TRUE(e2e::OpenOnWayland(own, &run));
+    xh::KillChild(&own.compositor);
+    xh::ExitStatus status;
+    EXPECT_TRUE(xh::WaitForExit(&run.child, e2e::EXIT_TIMEOUT_S, &status));
+    EXPECT_TRUE(status.exited);
+    EXPECT_EQ(status.code, 1);
+    EXPECT_EQ(xh::ChildStderr(run.child), "Calculator: the connection to the display was lost\n");
+    wh::StopCompositor(&own);
+}
+
+// With no compositor behind WAYLAND_DISPLAY the run falls back to X11.
+TEST_F(WaylandWindowTest, FallsBackToX11WhenNoCompositorAnswers)
+{
+    xh::XServer x;
+    ASSERT_TRUE(xh::StartXServer(&x)) << xh::LastError();
+    xh::LaunchOptions launch;
+    launch.argv = {CALC_CALCULATOR_PATH};
+    launch.display = x.name;
+    launch.extraEnv = {"WAYLAND_DISPLAY=calc-no-such-compositor", e2e::CHILD_LSAN_OPTIONS};
+    launch.removeEnv = {"CALC_BACKEND"};
+    ASSERT_TRUE(xh::Launch(launch, &run.child));
+    xh::XWindow window = 0;
+    EXPECT_TRUE(xh::FindWindowByTitle(x.display, "Calculator", e2e::START_TIMEOUT_S, &window)) << xh::LastError();
+    const double deadline = xh::Now() + e2e::START_TIMEOUT_S;
+    while (!HasLine(xh::ChildStdout(run.child), "INFO: PLATFORM: X11 backend") && xh::Now() < deadline) xh::SleepMs(20);
+    EXPECT_TRUE(HasLine(xh::ChildStdout(run.child), "INFO: PLATFORM: X11 backend")) << xh::ChildStdout(run.child);
+    xh::KillChild(&run.child);
+    xh::StopXServer(&x);
+}
+
+}  // namespace
