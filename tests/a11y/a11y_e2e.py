@@ -266,6 +266,9 @@ def scenario_disabled():
     wait_for(lambda: calculator_app() is None, "the application gone once IsEnabled is off")
     wait_for(lambda: module_gone(calculator.pid),
              "the module unloaded again once IsEnabled is off, libsystemd with it unless it is NODELETE")
+    left = mapped_libsystemd(calculator.pid)
+    print("after off: " + ("%s left mapped, NODELETE" % ", ".join(sorted(left)) if left else "libsystemd unmapped"),
+          flush=True)
     set_status("ScreenReaderEnabled", True)
     check(timed_registration("registration once ScreenReaderEnabled is on") is not None,
           "registered again when a screen reader is on")
