@@ -15,10 +15,14 @@
  * (assistive_actions.h), and the wait ends for them. The bridge keeps the last view in storage of its own,
  * never a pointer to the state.
  *
- * A module that hears no assistive technology is wanted is unloaded at
- * once, libsystemd with it, and the status watch (one socket of our own on
- * the session bus) waits for the setting or the launcher to change; then the
- * module is loaded again and asks for itself.
+ * Once a bus may be up, the status watch (one socket of our own on the
+ * session bus) asks whether assistive technologies are wanted before the
+ * module is loaded: with the setting off nothing of the module or libsystemd
+ * is ever mapped. A setting on loads the module, which asks for itself; a
+ * change heard is asked about again. Only with no session bus to ask is the
+ * module loaded straight away, and it decides. A module that hears "off" is
+ * unloaded at once, and the watch takes over again; libsystemd goes with it
+ * unless the library is marked not to be unloaded (NODELETE, as Debian 13's).
  */
 #include "shell/assistive_bridge.h"
 
@@ -55,7 +59,6 @@ struct Bridge {
     double nextLook;
     int launcherWatch = -1;  // inotify on the launcher's folder (or the one it goes in), or -1
     bool watchingRuntime;  // the watch is on $XDG_RUNTIME_DIR, for its at-spi folder to come
-    bool gaveUp;
     void *library;
     const A11yModule *module;
     bool viewSent;
@@ -236,18 +239,26 @@ bool LauncherFolderChanged(short revents)
     return true;
 }
 
+extern const WaitSourceHandler STATUS;
+
+// Installs the wait source for what comes next: the looks while there is no
+// bus, the status watch while there is one to ask, or the module.
 void LookForBus()
 {
     bridge.nextLook = GetTime() + LOOK_INTERVAL;
     char address[ADDRESS_SIZE];
     if (!BusMayBeUp(address, sizeof address)) {
         WatchLauncherFolder();
+        SetWaitSourceHandler(&LOOK);
         return;
     }
     StopWatchingLauncher();
+    if (StartStatusWatch()) {
+        SetWaitSourceHandler(&STATUS);
+        return;
+    }
+    // No session bus to ask: the module decides. One that cannot be had is not tried again.
     Load(address);
-    // A module that cannot be had is not tried again.
-    bridge.gaveUp = bridge.module == nullptr;
 }
 
 // Until a bus turns up, the frame wait holds one source: the launcher
@@ -266,7 +277,6 @@ void DispatchLook(const short *revents, int count)
     if (!made && GetTime() < bridge.nextLook) return;
     SetWaitSourceHandler(nullptr);
     LookForBus();
-    if (bridge.module == nullptr && !bridge.gaveUp) SetWaitSourceHandler(&LOOK);
 }
 
 const WaitSourceHandler LOOK = {CollectLook, DispatchLook};
@@ -275,7 +285,6 @@ const WaitSourceHandler LOOK = {CollectLook, DispatchLook};
 void LookLater()
 {
     bridge.nextLook = GetTime() + LOOK_INTERVAL;
-    bridge.gaveUp = false;
     SetWaitSourceHandler(&LOOK);
 }
 
@@ -286,25 +295,25 @@ int CollectStatus(WaitSource *sources, int capacity)
     return 1;
 }
 
+// A setting on loads the module where the bus is now; a change is asked
+// about again on a new connection, whose matches are in before its questions.
 void DispatchStatus(const short *revents, int count)
 {
     if (count < 1 || revents[0] == 0) return;
     const StatusWatchNews news = ReadStatusWatch();
     if (news == STATUS_WATCH_QUIET) return;
+    if (news == STATUS_WATCH_CHANGED && StartStatusWatch()) return;
     StopStatusWatch();
     SetWaitSourceHandler(nullptr);
-    if (news == STATUS_WATCH_GONE) {
-        LookLater();
-        return;
-    }
-    LookForBus();
+    char address[ADDRESS_SIZE];
+    if (news == STATUS_WATCH_ON && BusMayBeUp(address, sizeof address)) Load(address);
     if (bridge.module == nullptr) LookLater();
 }
 
 const WaitSourceHandler STATUS = {CollectStatus, DispatchStatus};
 
-// Nothing of the module stays: it goes with libsystemd, the heap it used is
-// given back, and the status watch listens for a change.
+// Nothing of the module stays: it goes, libsystemd with it unless that is
+// NODELETE, the heap it used is given back, and the status watch listens.
 void GoOff()
 {
     Unload();

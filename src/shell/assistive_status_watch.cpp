@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -250,7 +251,7 @@ StatusWatchNews TakeMessage(Reader *r)
         return matters ? STATUS_WATCH_CHANGED : STATUS_WATCH_QUIET;
     }
     const bool setting = header.replySerial == GET_IS_ENABLED || header.replySerial == GET_SCREEN_READER;
-    if (header.type == TYPE_METHOD_RETURN && setting && SettingIsOn(r, header)) return STATUS_WATCH_CHANGED;
+    if (header.type == TYPE_METHOD_RETURN && setting && SettingIsOn(r, header)) return STATUS_WATCH_ON;
     return STATUS_WATCH_QUIET;
 }
 
@@ -299,11 +300,28 @@ bool Unescape(const char *value, const char *end, char *out, int capacity)
     return true;
 }
 
+// Without an address named, the session bus a systemd user session runs.
+bool RuntimeSocket(sockaddr_un *address, socklen_t *length)
+{
+    const char *runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime == nullptr || runtime[0] == '\0') return false;
+    *address = sockaddr_un{};
+    address->sun_family = AF_UNIX;
+    const int used = std::snprintf(address->sun_path, sizeof address->sun_path, "%s/bus", runtime);
+    struct stat status;
+    if (used >= static_cast<int>(sizeof address->sun_path) || stat(address->sun_path, &status) != 0 ||
+        !S_ISSOCK(status.st_mode)) {
+        return false;
+    }
+    *length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + static_cast<size_t>(used) + 1);
+    return true;
+}
+
 // The first unix: address with a path or an abstract name.
 bool SessionSocket(sockaddr_un *address, socklen_t *length)
 {
     const char *named = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (named == nullptr) return false;
+    if (named == nullptr || named[0] == '\0') return RuntimeSocket(address, length);
     for (const char *entry = named; *entry != '\0';) {
         const char *entryEnd = std::strchr(entry, ';');
         if (entryEnd == nullptr) entryEnd = entry + std::strlen(entry);
@@ -369,7 +387,7 @@ StatusWatchNews StatusWatchTakeBytes(const unsigned char *bytes, int count)
     while ((length = MessageLength(watch.in, watch.inCount)) > 0) {
         Reader r{watch.in, length, watch.in[0] == 'B', false};
         const StatusWatchNews said = TakeMessage(&r);
-        if (said != STATUS_WATCH_QUIET) news = said;
+        if (said > news) news = said;
         if (said == STATUS_WATCH_GONE) return said;
         std::memmove(watch.in, watch.in + length, static_cast<size_t>(watch.inCount - length));
         watch.inCount -= length;
@@ -421,7 +439,7 @@ StatusWatchNews ReadStatusWatch()
         if (count < 0) return errno == EAGAIN || errno == EINTR ? news : STATUS_WATCH_GONE;
         const StatusWatchNews said = StatusWatchTakeBytes(bytes, static_cast<int>(count));
         if (said == STATUS_WATCH_GONE) return said;
-        if (said == STATUS_WATCH_CHANGED) news = said;
+        if (said > news) news = said;
     }
 }
 

@@ -6,9 +6,11 @@ XDG folders of its own and GSETTINGS_BACKEND=memory:
 
     a11y_e2e.py no-bus     no accessibility bus: nothing of the module is loaded
     a11y_e2e.py disabled   a bus with IsEnabled false registers nothing and
-                           leaves nothing of the module or libsystemd mapped;
-                           switching it on, off and on again follows; the
-                           calculator outlives its buses
+                           never maps anything of the module or libsystemd;
+                           switching it on, off and on again follows, and off
+                           again leaves the module unmapped (libsystemd too,
+                           unless it is NODELETE); the calculator outlives
+                           its buses
     a11y_e2e.py late-bus   a bus that comes up after the calculator is noticed
     a11y_e2e.py tree       the objects, the text and caret after typing, clicks
                            through actions and the events, with pyatspi
@@ -19,8 +21,11 @@ Every wait polls with a generous deadline; a scenario fails with what it saw.
 """
 
 import os
+import shutil
+import struct
 import subprocess
 import sys
+import tempfile
 import time
 
 CALCULATOR = os.environ["CALC_CALCULATOR"]
@@ -99,8 +104,9 @@ def window_origin():
     return int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"])
 
 
-def start_calculator():
-    return subprocess.Popen([CALCULATOR], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+def start_calculator(environment=None):
+    return subprocess.Popen([CALCULATOR], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                            env=dict(os.environ, **(environment or {})))
 
 
 def end_calculator(calculator):
@@ -173,6 +179,55 @@ def module_mapped(pid):
     return MODULE_NAME in maps or "libsystemd" in maps
 
 
+DF_1_NODELETE = 0x8
+DT_FLAGS_1 = 0x6ffffffb
+PT_DYNAMIC = 2
+
+
+def nodelete(path):
+    """Whether the shared object is marked never to be unloaded: its dynamic
+    section's DT_FLAGS_1 has DF_1_NODELETE."""
+    with open(path, "rb") as elf:
+        data = elf.read()
+    if data[:4] != b"\x7fELF":
+        raise ValueError(path + " is not ELF")
+    wide, order = data[4] == 2, "<" if data[5] == 1 else ">"
+    if wide:
+        phoff, = struct.unpack_from(order + "Q", data, 0x20)
+        phentsize, phnum = struct.unpack_from(order + "HH", data, 0x36)
+    else:
+        phoff, = struct.unpack_from(order + "I", data, 0x1c)
+        phentsize, phnum = struct.unpack_from(order + "HH", data, 0x2a)
+    for index in range(phnum):
+        at = phoff + index * phentsize
+        if struct.unpack_from(order + "I", data, at)[0] != PT_DYNAMIC:
+            continue
+        offset, = struct.unpack_from(order + ("Q" if wide else "I"), data, at + (8 if wide else 4))
+        entry = order + ("qQ" if wide else "iI")
+        room = (len(data) - offset) // struct.calcsize(entry) * struct.calcsize(entry)
+        for tag, value in struct.iter_unpack(entry, data[offset:offset + room]):
+            if tag == 0:
+                break
+            if tag == DT_FLAGS_1:
+                return value & DF_1_NODELETE != 0
+    return False
+
+
+def mapped_libsystemd(pid):
+    """The paths of the libsystemd the process maps."""
+    paths = set()
+    for line in mapped(pid).splitlines():
+        fields = line.split(None, 5)
+        if len(fields) == 6 and "libsystemd" in os.path.basename(fields[5]):
+            paths.add(fields[5].strip())
+    return paths
+
+
+def module_gone(pid):
+    """The module unmapped, and libsystemd with it unless it cannot be unloaded."""
+    return MODULE_NAME not in mapped(pid) and all(nodelete(path) for path in mapped_libsystemd(pid))
+
+
 def timed_registration(what):
     start = time.monotonic()
     app = wait_for(calculator_app, what)
@@ -180,22 +235,40 @@ def timed_registration(what):
     return app
 
 
+def loader_opened(folder):
+    """The shared objects the dynamic loader has opened, from its LD_DEBUG=files log."""
+    said = ""
+    for name in os.listdir(folder):
+        with open(os.path.join(folder, name), errors="replace") as log:
+            said += log.read()
+    return [line for line in said.splitlines() if "file=" in line]
+
+
 def scenario_disabled():
     launcher = start_bus()
     set_status("IsEnabled", False)
     import pyatspi  # noqa: F401  (only now: pyatspi would start the bus itself)
-    calculator = start_calculator()
+    # The loader logs every object it opens: a module loaded and unloaded between two looks is seen.
+    loader_log = tempfile.mkdtemp()
+    calculator = start_calculator({"LD_DEBUG": "files", "LD_DEBUG_OUTPUT": os.path.join(loader_log, "ld")})
     wait_for(window_shown, "the calculator's window")
-    # Off means off: the module asks, hears no and goes, libsystemd with it.
-    wait_for(lambda: not module_mapped(calculator.pid), "nothing of the module mapped with the setting off")
+    # Off means off: the setting is asked first, and the module never loaded.
     check(holds_for(lambda: not module_mapped(calculator.pid) and calculator_app() is None, QUIET_S),
           "IsEnabled false: nothing registered and nothing of the module or libsystemd mapped")
+    opened = [line for line in loader_opened(loader_log) if MODULE_NAME in line or "libsystemd" in line]
+    check(opened == [], "IsEnabled false from the start: the module and libsystemd never opened: %s" % opened[:2])
     set_status("IsEnabled", True)
     check(timed_registration("registration once IsEnabled is on") is not None, "registered when switched on")
     check(module_mapped(calculator.pid), "the module loaded while registered")
+    check(any(MODULE_NAME in line for line in loader_opened(loader_log)), "the loader's log shows the module opened")
+    shutil.rmtree(loader_log)
     set_status("IsEnabled", False)
     wait_for(lambda: calculator_app() is None, "the application gone once IsEnabled is off")
-    wait_for(lambda: not module_mapped(calculator.pid), "the module unloaded again once IsEnabled is off")
+    wait_for(lambda: module_gone(calculator.pid),
+             "the module unloaded again once IsEnabled is off, libsystemd with it unless it is NODELETE")
+    left = mapped_libsystemd(calculator.pid)
+    print("after off: " + ("%s left mapped, NODELETE" % ", ".join(sorted(left)) if left else "libsystemd unmapped"),
+          flush=True)
     set_status("ScreenReaderEnabled", True)
     check(timed_registration("registration once ScreenReaderEnabled is on") is not None,
           "registered again when a screen reader is on")

@@ -6,6 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -106,13 +112,13 @@ StatusWatchNews Hear(const std::vector<std::vector<unsigned char>> &messages, si
     for (size_t at = 0; at < all.size(); at += piece) {
         const size_t count = std::min(piece, all.size() - at);
         const StatusWatchNews said = StatusWatchTakeBytes(all.data() + at, static_cast<int>(count));
-        if (said != STATUS_WATCH_QUIET) news = said;
+        if (said > news) news = said;
         if (said == STATUS_WATCH_GONE) break;
     }
     return news;
 }
 
-TEST(StatusWatch, HearsAChangeOrASettingOnAndNothingElse)
+TEST(StatusWatch, TellsASettingOnFromAChangeAndFromNothing)
 {
     const auto hello = Message(METHOD_RETURN, "", 1, -1);
     const auto acquired = Message(SIGNAL, "NameAcquired", 0, -1);
@@ -124,14 +130,19 @@ TEST(StatusWatch, HearsAChangeOrASettingOnAndNothingElse)
     const Case cases[] = {
         {"the answers with both settings off", {hello, acquired, Message(METHOD_RETURN, "", 4, 0), Message(METHOD_RETURN, "", 5, 0)},
          STATUS_WATCH_QUIET},
-        {"IsEnabled on when asked", {hello, Message(METHOD_RETURN, "", 4, 1), Message(METHOD_RETURN, "", 5, 0)}, STATUS_WATCH_CHANGED},
-        {"ScreenReaderEnabled on when asked", {hello, Message(METHOD_RETURN, "", 5, 1)}, STATUS_WATCH_CHANGED},
+        {"IsEnabled on when asked", {hello, Message(METHOD_RETURN, "", 4, 1), Message(METHOD_RETURN, "", 5, 0)}, STATUS_WATCH_ON},
+        {"ScreenReaderEnabled on when asked", {hello, Message(METHOD_RETURN, "", 5, 1)}, STATUS_WATCH_ON},
+        {"a setting on outweighs a change in the same read",
+         {Message(METHOD_RETURN, "", 4, 1), Message(SIGNAL, "PropertiesChanged", 0, -1)}, STATUS_WATCH_ON},
+        {"a change before a setting on", {Message(SIGNAL, "NameOwnerChanged", 0, -1), Message(METHOD_RETURN, "", 5, 1)},
+         STATUS_WATCH_ON},
         {"a true answer to another question", {Message(METHOD_RETURN, "", 2, 1)}, STATUS_WATCH_QUIET},
         {"no launcher to ask", {Message(ERROR, "", 4, -1), Message(ERROR, "", 5, -1)}, STATUS_WATCH_QUIET},
         {"the settings changed", {hello, Message(SIGNAL, "PropertiesChanged", 0, -1)}, STATUS_WATCH_CHANGED},
         {"the launcher came or went", {acquired, Message(SIGNAL, "NameOwnerChanged", 0, -1)}, STATUS_WATCH_CHANGED},
         {"a big-endian daemon's change", {Message(SIGNAL, "PropertiesChanged", 0, -1, true)}, STATUS_WATCH_CHANGED},
-        {"a big-endian daemon's setting on", {Message(METHOD_RETURN, "", 4, 1, true)}, STATUS_WATCH_CHANGED},
+        {"a big-endian daemon's setting on", {Message(METHOD_RETURN, "", 4, 1, true)}, STATUS_WATCH_ON},
+        {"a big-endian daemon's setting off", {Message(METHOD_RETURN, "", 4, 0, true)}, STATUS_WATCH_QUIET},
     };
     for (const Case &c : cases) {
         for (const size_t piece : {size_t{1}, size_t{7}, size_t{4096}}) {
@@ -181,6 +192,75 @@ TEST(StatusWatch, ItsRequestsAreWholeMessagesOneAfterAnother)
     EXPECT_EQ(at, size);
     EXPECT_EQ(calls, 5);
     EXPECT_EQ(StatusWatchRequests(out, 100), -1) << "too little room is refused, not overrun";
+}
+
+// A listening socket standing in for the bus daemon.
+int Listen(const std::string &path)
+{
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 || listen(fd, 1) != 0) return -1;
+    return fd;
+}
+
+// What the watch wrote first: the credentials byte and the authentication.
+std::string Greeting(int listening)
+{
+    const int fd = accept(listening, nullptr, nullptr);
+    char bytes[64] = {};
+    const ssize_t count = fd >= 0 ? read(fd, bytes, sizeof bytes - 1) : -1;
+    if (fd >= 0) close(fd);
+    if (count < 15 || bytes[0] != '\0') return "";
+    return std::string(bytes + 1, 14);
+}
+
+TEST(StatusWatch, FindsTheSessionBusNamedOrInTheRuntimeFolder)
+{
+    char folder[] = "/tmp/status-watch-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string named = std::string(folder) + "/named", runtimeBus = std::string(folder) + "/bus";
+    const int namedFd = Listen(named), runtimeFd = Listen(runtimeBus);
+    ASSERT_GE(namedFd, 0);
+    ASSERT_GE(runtimeFd, 0);
+    struct Case {
+        const char *what;
+        const char *address;  // DBUS_SESSION_BUS_ADDRESS, or none
+        const char *runtime;  // XDG_RUNTIME_DIR, or none
+        int answers;          // the socket that must be connected to, or -1 for none
+    };
+    const std::string namedAddress = "unix:path=" + named + ",guid=0123";
+    const std::string escapedAddress = "tcp:host=x;unix:path=" + std::string(folder) + "%2fnamed";
+    const Case cases[] = {
+        {"an address named", namedAddress.c_str(), folder, namedFd},
+        {"an escaped address after one it cannot use", escapedAddress.c_str(), nullptr, namedFd},
+        {"no address: the runtime folder's bus", nullptr, folder, runtimeFd},
+        {"an empty address: the runtime folder's bus", "", folder, runtimeFd},
+        {"no address and no bus in the runtime folder", nullptr, "/nonexistent-runtime", -1},
+        {"no address and no runtime folder", nullptr, nullptr, -1},
+    };
+    for (const Case &c : cases) {
+        if (c.address != nullptr) setenv("DBUS_SESSION_BUS_ADDRESS", c.address, 1);
+        else unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        if (c.runtime != nullptr) setenv("XDG_RUNTIME_DIR", c.runtime, 1);
+        else unsetenv("XDG_RUNTIME_DIR");
+        const bool started = StartStatusWatch();
+        EXPECT_EQ(started, c.answers >= 0) << c.what;
+        if (started && c.answers >= 0) {
+            EXPECT_GE(StatusWatchDescriptor(), 0) << c.what;
+            EXPECT_EQ(Greeting(c.answers), "AUTH EXTERNAL ") << c.what;
+        }
+        StopStatusWatch();
+        EXPECT_EQ(StatusWatchDescriptor(), -1) << c.what;
+    }
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    unsetenv("XDG_RUNTIME_DIR");
+    close(namedFd);
+    close(runtimeFd);
+    unlink(named.c_str());
+    unlink(runtimeBus.c_str());
+    rmdir(folder);
 }
 
 }  // namespace
