@@ -545,7 +545,10 @@ def scenario_tree():
     xtest("key", "Tab")
     wait_for(lambda: "showing" in states_of(nodes[(role("PANEL"), "Themes")]), "the theme picker showing")
     check("showing" not in states_of(nodes[(role("PANEL"), "Keypad")]), "the keypad hidden")
-    shows = [(e[1], e[2]) for e in events.of("object:state-changed:showing") if e[1] in ("Keypad", "Themes")]
+    # The states are read at once; their events come over the bus in their own time.
+    panel_shows = lambda: [(e[1], e[2]) for e in events.of("object:state-changed:showing") if e[1] in ("Keypad", "Themes")]
+    wait_for(lambda: len(panel_shows()) >= 2, "the panels' showing events")
+    shows = panel_shows()
     check(shows == [("Keypad", 0), ("Themes", 1)], "showing events, hidden then shown: %s" % shows)
     # The accessible focus goes to the theme in use, so a screen reader names the panel and the theme.
     wait_for(lambda: len(events.of("object:state-changed:focused")) >= 2, "the focus moved")

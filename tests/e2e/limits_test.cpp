@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,63 @@ protected:
         return testing::AssertionFailure() << "stderr never said " << text << "; it holds: "
                                            << xh::ChildStderr(run.child);
     }
+
+#ifndef CALC_SANITIZED
+    // A run under an address-space limit of that many kilobytes: a sum, a
+    // copy and Escape, or an end before; it works (counted in worked) or
+    // ends with status 1 and one line of its own, never by a signal, an
+    // uncaught exception or a message of a library's.
+    void RunUnderLimit(int kilobytes, int *worked)
+    {
+        xh::LaunchOptions launch;
+        launch.argv = {"/bin/sh", "-c", "ulimit -v " + std::to_string(kilobytes) + " && exec \"$0\"",
+                       CALC_CALCULATOR_PATH};
+        launch.display = server.name;
+        launch.extraEnv = {e2e::CHILD_LSAN_OPTIONS};
+        xh::KillChild(&run.child);
+        run = e2e::CalculatorRun{};
+        ASSERT_TRUE(xh::Launch(launch, &run.child)) << xh::LastError();
+        // A window, or an end before one.
+        xh::XWindow window = 0;
+        const double until = xh::Now() + e2e::START_TIMEOUT_S;
+        while (window == 0 && xh::IsRunning(&run.child) && xh::Now() < until) {
+            window = xh::FindWindowNow(server.display, "Calculator");
+            if (window == 0) xh::SleepMs(10);
+        }
+        if (window != 0 && xh::FocusWindow(server.display, window)) {
+            xh::SleepMs(50);
+            xh::TypeText(server.display, "12*3");
+            xh::TapKey(server.display, XK_Return);
+            xh::Click(server.display, window, screen::WIDTH / 2, screen::RESULT_TOP + screen::LINE_HEIGHT / 2);
+            xh::TapKey(server.display, XK_Escape);
+        }
+        xh::ExitStatus status;
+        ASSERT_TRUE(e2e::AwaitExit(&run, &status)) << kilobytes << " kB";
+        const std::string errors = xh::ChildStderr(run.child);
+        const std::vector<std::string> lines = xh::SplitLines(errors);
+        ASSERT_TRUE(status.exited) << kilobytes << " kB: ended by signal " << status.signal << "; " << errors;
+        std::printf("%d kB: status %d%s%s", kilobytes, status.code, errors.empty() ? "\n" : ", ",
+                    lines.empty() ? "" : (lines[0] + "\n").c_str());
+        if (status.code == 127 && errors.find("error while loading shared libraries") != std::string::npos) {
+            return;  // the dynamic loader's refusal, before any of the program runs
+        }
+        if (status.code == 0) {
+            ++*worked;
+            EXPECT_EQ(errors, "") << kilobytes << " kB";
+            return;
+        }
+        EXPECT_EQ(status.code, 1) << kilobytes << " kB: " << errors;
+        ASSERT_EQ(lines.size(), 1u) << kilobytes << " kB: " << errors;
+        EXPECT_EQ(lines[0].rfind("Calculator: ", 0), 0u) << kilobytes << " kB: " << errors;
+    }
+
+    long StatusKilobytes(const char *field)
+    {
+        const std::string own = xh::ReadTextFile("/proc/" + std::to_string(run.child.pid) + "/status");
+        const size_t at = own.find(field);
+        return at == std::string::npos ? 0 : std::atol(own.c_str() + at + std::strlen(field));
+    }
+#endif
 
     xh::Image ResultOf(const std::string &typed)
     {
@@ -92,56 +150,36 @@ TEST_F(LimitsTest, UnderAMemoryLimitTheRunWorksOrEndsWithItsOneLine)
     ASSERT_TRUE(e2e::OpenCalculator(server, &run));
     ASSERT_TRUE(xh::TypeText(server.display, "12*3"));
     xh::SleepMs(100);
-    const std::string own = xh::ReadTextFile("/proc/" + std::to_string(run.child.pid) + "/status");
-    const size_t at = own.find("VmPeak:");
-    ASSERT_NE(at, std::string::npos);
-    const long peak = std::atol(own.c_str() + at + 7);
+    const long peak = StatusKilobytes("VmPeak:");
     ASSERT_GT(peak, 0);
     int worked = 0;
     const int lowest = static_cast<int>(peak * 3 / 4), highest = static_cast<int>(peak * 3 / 2);
     for (int kilobytes = lowest; kilobytes <= highest; kilobytes += (highest - lowest) / 64) {
-        xh::LaunchOptions launch;
-        launch.argv = {"/bin/sh", "-c", "ulimit -v " + std::to_string(kilobytes) + " && exec \"$0\"",
-                       CALC_CALCULATOR_PATH};
-        launch.display = server.name;
-        launch.extraEnv = {e2e::CHILD_LSAN_OPTIONS};
-        xh::KillChild(&run.child);
-        run = e2e::CalculatorRun{};
-        ASSERT_TRUE(xh::Launch(launch, &run.child)) << xh::LastError();
-        // A window, or an end before one.
-        xh::XWindow window = 0;
-        const double until = xh::Now() + e2e::START_TIMEOUT_S;
-        while (window == 0 && xh::IsRunning(&run.child) && xh::Now() < until) {
-            window = xh::FindWindowNow(server.display, "Calculator");
-            if (window == 0) xh::SleepMs(10);
-        }
-        if (window != 0 && xh::FocusWindow(server.display, window)) {
-            xh::SleepMs(50);
-            xh::TypeText(server.display, "12*3");
-            xh::TapKey(server.display, XK_Return);
-            xh::Click(server.display, window, screen::WIDTH / 2, screen::RESULT_TOP + screen::LINE_HEIGHT / 2);
-            xh::TapKey(server.display, XK_Escape);
-        }
-        xh::ExitStatus status;
-        ASSERT_TRUE(e2e::AwaitExit(&run, &status)) << kilobytes << " kB";
-        const std::string errors = xh::ChildStderr(run.child);
-        const std::vector<std::string> lines = xh::SplitLines(errors);
-        ASSERT_TRUE(status.exited) << kilobytes << " kB: ended by signal " << status.signal << "; " << errors;
-        std::printf("%d kB: status %d%s%s", kilobytes, status.code, errors.empty() ? "\n" : ", ",
-                    lines.empty() ? "" : (lines[0] + "\n").c_str());
-        if (status.code == 127 && errors.find("error while loading shared libraries") != std::string::npos) {
-            continue;  // the dynamic loader's refusal, before any of the program runs
-        }
-        if (status.code == 0) {
-            ++worked;
-            EXPECT_EQ(errors, "") << kilobytes << " kB";
-            continue;
-        }
-        EXPECT_EQ(status.code, 1) << kilobytes << " kB: " << errors;
-        ASSERT_EQ(lines.size(), 1u) << kilobytes << " kB: " << errors;
-        EXPECT_EQ(lines[0].rfind("Calculator: ", 0), 0u) << kilobytes << " kB: " << errors;
+        RunUnderLimit(kilobytes, &worked);
+        if (HasFatalFailure()) return;
     }
     EXPECT_GT(worked, 0) << "no limit of the range let the calculator run";
+}
+
+// The first key that can type opens the input method, and Xlib's locale
+// code there uses a copy it failed to make. Limits in small steps from the
+// address space a run has while it waits for that key to what it holds once
+// the key is typed (the input method's tables): each run ends with its one
+// line or works, never by a signal.
+TEST_F(LimitsTest, UnderALimitTheFirstKeyReachesTheRunEndsWithItsOneLineOrWorks)
+{
+    ASSERT_TRUE(e2e::OpenCalculator(server, &run));
+    const long waiting = StatusKilobytes("VmSize:");
+    ASSERT_TRUE(xh::TypeText(server.display, "1"));
+    xh::SleepMs(100);
+    const long typed = StatusKilobytes("VmSize:");
+    ASSERT_GT(waiting, 0);
+    ASSERT_GT(typed, waiting) << "the first key took no address space";
+    int worked = 0;
+    for (long kilobytes = waiting; kilobytes <= typed; kilobytes += 8) {
+        RunUnderLimit(static_cast<int>(kilobytes), &worked);
+        if (HasFatalFailure()) return;
+    }
 }
 #endif
 

@@ -68,6 +68,9 @@ constexpr long EVENT_MASK = KeyPressMask | KeyReleaseMask | ButtonPressMask | Bu
 constexpr double FRAME_ANSWER_SECONDS = 0.25;
 // The start size never goes below the smallest window the calculator allows.
 constexpr WindowSize SMALLEST_START{100, 160};
+// Room the input method's opening must have: Xlib's locale code does not
+// check every allocation it makes there.
+constexpr size_t TEXT_INPUT_HEADROOM = size_t{3} << 20;
 
 struct X11Backend {
     Display *display;
@@ -196,6 +199,8 @@ void OpenTextInputOnce()
 {
     if (backend.textInputTried) return;
     backend.textInputTried = true;
+    // Opening it takes about 1.5 MB of address space in a UTF-8 locale.
+    RequireX11Headroom(TEXT_INPUT_HEADROOM);
     // Characters in the user's encoding; numbers stay in the C locale's.
     std::setlocale(LC_CTYPE, "");
     long wanted = 0;

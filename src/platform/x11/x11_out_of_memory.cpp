@@ -8,15 +8,20 @@
 #include <cerrno>
 #include <new>
 
+#include <sys/mman.h>
+
 namespace {
 
 XIOErrorHandler previous = nullptr;
 
+void EndAsOutOfMemory()
+{
+    if (const std::new_handler handler = std::get_new_handler()) handler();
+}
+
 int OnIOError(Display *display)
 {
-    if (errno == ENOMEM) {
-        if (const std::new_handler handler = std::get_new_handler()) handler();
-    }
+    if (errno == ENOMEM) EndAsOutOfMemory();
     return previous != nullptr ? previous(display) : 0;
 }
 
@@ -26,4 +31,17 @@ void RouteX11OutOfMemory()
 {
     const XIOErrorHandler before = XSetIOErrorHandler(OnIOError);
     if (before != OnIOError) previous = before;
+}
+
+// A mapping of that size, made and given back untouched: under an address
+// space limit it fails exactly when the library's own mappings and heap
+// growth of that much would.
+void RequireX11Headroom(size_t bytes)
+{
+    void *room = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (room == MAP_FAILED) {
+        EndAsOutOfMemory();
+        return;
+    }
+    munmap(room, bytes);
 }
