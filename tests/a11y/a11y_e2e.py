@@ -18,6 +18,13 @@ XDG folders of its own and GSETTINGS_BACKEND=memory:
                            found again and registered with
 
 Every wait polls with a generous deadline; a scenario fails with what it saw.
+
+With CALC_BACKEND=wayland the calculator is a client of a private headless
+sway (the wayland_rig tool named by CALC_WAYLAND_RIG, which also types through
+its virtual keyboard) and there is no X display at all: the accessibility bus
+is found through the session bus, boxes on the screen are the window's own,
+and the tree scenario also takes the keyboard away from the window and gives
+it back.
 """
 
 import os
@@ -29,7 +36,8 @@ import tempfile
 import time
 
 CALCULATOR = os.environ["CALC_CALCULATOR"]
-XTEST_INPUT = os.environ["CALC_XTEST_INPUT"]
+WAYLAND = os.environ.get("CALC_BACKEND") == "wayland"
+XTEST_INPUT = None if WAYLAND else os.environ["CALC_XTEST_INPUT"]
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 TIMEOUT_S = 30.0  # generous: the machine may be loaded
 MODULE_NAME = "calculator-a11y.so"
@@ -37,9 +45,11 @@ MODULE_NAME = "calculator-a11y.so"
 QUIET_S = 4.0
 
 failures = []
+checked = []
 
 
 def check(condition, what):
+    checked.append(what)
     if not condition:
         failures.append(what)
         print("FAIL: " + what, flush=True)
@@ -89,12 +99,50 @@ def mapped(pid):
         return ""
 
 
+class WaylandRig:
+    """The private headless sway and its virtual keyboard (wayland_rig), one
+    command a line; the calculator connects to it by its socket's path."""
+
+    def __init__(self):
+        self.rig = subprocess.Popen([os.environ["CALC_WAYLAND_RIG"]], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                    stderr=subprocess.PIPE, text=True)
+        for line in self.rig.stdout:
+            line = line.strip()
+            if line.startswith("WAYLAND_DISPLAY="):
+                os.environ["WAYLAND_DISPLAY"] = line.partition("=")[2]
+            if line == "ready" or line.startswith("error"):
+                break
+        if line != "ready":
+            sys.exit("wayland_rig did not start: %s %s" % (line, self.rig.stderr.read()))
+
+    def ask(self, command):
+        self.rig.stdin.write(command + "\n")
+        self.rig.stdin.flush()
+        return self.rig.stdout.readline().strip()
+
+
+rig = WaylandRig() if WAYLAND else None
+
+
+def wayland_window():
+    """The calculator's box on the output, or None."""
+    answer = rig.ask("window").split()
+    return tuple(int(value) for value in answer[1:]) if answer[:1] == ["ok"] else None
+
+
 def window_shown():
+    if WAYLAND:
+        box = wayland_window()
+        return box is not None and box[2] > 0
     result = subprocess.run(["xwininfo", "-name", "Calculator"], capture_output=True, text=True)
     return result.returncode == 0 and "IsViewable" in result.stdout
 
 
 def window_origin():
+    """Where the screen's boxes start: the window's corner on X11; on Wayland,
+    where no client knows where its window is, the window's own 0,0."""
+    if WAYLAND:
+        return 0, 0
     result = subprocess.run(["xwininfo", "-name", "Calculator"], capture_output=True, text=True)
     values = {}
     for line in result.stdout.splitlines():
@@ -122,8 +170,9 @@ def end_calculator(calculator):
 
 
 def launcher_socket():
-    display = os.environ["DISPLAY"].rpartition(":")[2].split(".")[0]
-    return os.path.join(os.environ["XDG_RUNTIME_DIR"], "at-spi", "bus_" + display)
+    """bus_N for X display :N; without a display the launcher names its socket bus."""
+    display = os.environ.get("DISPLAY", "").rpartition(":")[2].split(".")[0]
+    return os.path.join(os.environ["XDG_RUNTIME_DIR"], "at-spi", "bus_" + display if display else "bus")
 
 
 def start_bus():
@@ -154,6 +203,11 @@ def calculator_app():
 
 
 def xtest(*arguments):
+    """Types or taps a key into the calculator's window: through XTest, or the rig's virtual keyboard."""
+    if WAYLAND:
+        answer = rig.ask(" ".join(arguments))
+        check(answer == "ok", "wayland_rig %s: %s" % (" ".join(arguments), answer))
+        return
     result = subprocess.run([XTEST_INPUT] + list(arguments), capture_output=True, text=True, timeout=TIMEOUT_S)
     check(result.returncode == 0, "xtest_input %s: %s" % (" ".join(arguments), result.stderr))
 
@@ -287,6 +341,10 @@ def scenario_late_bus():
     calculator = start_calculator()
     wait_for(window_shown, "the calculator's window")
     check(MODULE_NAME not in mapped(calculator.pid), "no module before there is a bus")
+    import dbus
+    session = dbus.SessionBus()
+    check(holds_for(lambda: not session.name_has_owner("org.a11y.Bus"), QUIET_S),
+          "no bus launcher started by the calculator's asking")
     launcher = start_bus()
     set_status("IsEnabled", True)
     import pyatspi  # noqa: F401
@@ -418,6 +476,10 @@ def check_table(app):
 
 def check_boxes(app, nodes):
     import pyatspi
+    if WAYLAND:
+        # Away from the output's corner, so that boxes that took the window's place would show it.
+        xtest("move", "120", "60")
+        wait_for(lambda: wayland_window()[:2] == (120, 60), "the window moved to 120,60")
     frame = nodes[(role("FRAME"), "Calculator")].queryComponent()
     x, y = window_origin()
     box = frame.getExtents(pyatspi.DESKTOP_COORDS)
@@ -463,6 +525,25 @@ def check_offsets(text, expected):
 def text_of(node):
     text = node.queryText()
     return text.getText(0, -1)
+
+
+def check_keyboard_focus(nodes, events):
+    """The frame's active and the entry's focused states follow the window's
+    keyboard: sway's empty workspace 2 takes it away, workspace 1 gives it back."""
+    frame, entry = nodes[(role("FRAME"), "Calculator")], nodes[(role("ENTRY"), "Expression")]
+    for workspace, has_keyboard in (("2", False), ("1", True)):
+        events.clear()
+        xtest("workspace", workspace)
+        wait_for(lambda: ("active" in states_of(frame)) == has_keyboard,
+                 "the frame %s on workspace %s" % ("active" if has_keyboard else "not active", workspace))
+        check(("focused" in states_of(entry)) == has_keyboard,
+              "the entry %sfocused on workspace %s: %s" % ("" if has_keyboard else "not ", workspace, states_of(entry)))
+        wait_for(lambda: events.of("object:state-changed:focused"), "the entry's focus event on workspace " + workspace)
+        focus = [(e[1], e[2]) for e in events.of("object:state-changed:focused")]
+        check(focus == [("Expression", int(has_keyboard))], "the focus event on workspace %s: %s" % (workspace, focus))
+    # The keyboard that came back types again.
+    xtest("type", "9")
+    wait_for(lambda: text_of(entry).endswith("9"), "a key typed once the window has the keyboard again")
 
 
 def click(nodes, kind, name):
@@ -588,6 +669,8 @@ def scenario_tree():
     focus = [(e[1], e[2]) for e in events.of("object:state-changed:focused")]
     check(focus == [("C/Ctrl key - Clear all", 0), ("Expression", 1)], "the focus back in the entry: %s" % focus)
     check("focused" in states_of(entry), "the entry focused again")
+    if WAYLAND:
+        check_keyboard_focus(nodes, events)
 
     end_calculator(calculator)
     launcher.terminate()
@@ -665,5 +748,6 @@ if __name__ == "__main__":
     if len(sys.argv) != 2 or sys.argv[1] not in SCENARIOS:
         sys.exit("usage: a11y_e2e.py " + "|".join(SCENARIOS))
     SCENARIOS[sys.argv[1]]()
-    print("%s: %s" % (sys.argv[1], "%d failure(s)" % len(failures) if failures else "passed"), flush=True)
+    print("%s on %s: %d checks, %s" % (sys.argv[1], "Wayland" if WAYLAND else "X11", len(checked),
+                                       "%d failure(s)" % len(failures) if failures else "passed"), flush=True)
     sys.exit(1 if failures else 0)
