@@ -398,6 +398,13 @@ StatusWatchNews StatusWatchTakeBytes(const unsigned char *bytes, int count)
     return length < 0 ? STATUS_WATCH_GONE : news;
 }
 
+bool SessionBusNamed()
+{
+    sockaddr_un address;
+    socklen_t length = 0;
+    return SessionSocket(&address, &length);
+}
+
 bool StartStatusWatch()
 {
     StopStatusWatch();

@@ -16,6 +16,10 @@ XDG folders of its own and GSETTINGS_BACKEND=memory:
                            through actions and the events, with pyatspi
     a11y_e2e.py restarts   a registry and then a bus launcher that restart are
                            found again and registered with
+    a11y_e2e.py session-bus  (Wayland) the bus is had from the session bus's
+                           launcher with DISPLAY naming an X server the
+                           launcher never saw, and with the session bus found
+                           only at $XDG_RUNTIME_DIR/bus
 
 Every wait polls with a generous deadline; a scenario fails with what it saw.
 
@@ -152,9 +156,10 @@ def window_origin():
     return int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"])
 
 
-def start_calculator(environment=None):
+def start_calculator(environment=None, removed=()):
+    given = {name: value for name, value in os.environ.items() if name not in removed}
     return subprocess.Popen([CALCULATOR], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                            env=dict(os.environ, **(environment or {})))
+                            env=dict(given, **(environment or {})))
 
 
 def end_calculator(calculator):
@@ -741,8 +746,37 @@ def scenario_restarts():
     launcher.terminate()
 
 
+#------------------------------------------------------------------------------
+# session-bus
+#------------------------------------------------------------------------------
+def scenario_session_bus():
+    launcher = start_bus()
+    set_status("IsEnabled", True)
+    # A systemd user session's bus is at $XDG_RUNTIME_DIR/bus: this session's, linked there.
+    address = os.environ["DBUS_SESSION_BUS_ADDRESS"]
+    session_socket = dict(part.partition("=")[::2] for part in address.partition(":")[2].split(",")).get("path")
+    if not check(address.startswith("unix:") and session_socket, "the session bus has a socket path: " + address):
+        launcher.terminate()
+        return
+    runtime_bus = os.path.join(os.environ["XDG_RUNTIME_DIR"], "bus")
+    os.symlink(session_socket, runtime_bus)
+    cases = [
+        ("DISPLAY names an X server (XWayland's) the launcher never saw", {"DISPLAY": ":77"}, ()),
+        ("the session bus found only at $XDG_RUNTIME_DIR/bus", {}, ("DBUS_SESSION_BUS_ADDRESS",)),
+    ]
+    try:
+        for what, environment, removed in cases:
+            calculator = start_calculator(environment, removed)
+            check(wait_for(registered_now, "registration: " + what), "registered: " + what)
+            end_calculator(calculator)
+            check(wait_for(lambda: not registered_now(), "the application gone: " + what), "unregistered: " + what)
+    finally:
+        os.unlink(runtime_bus)
+        launcher.terminate()
+
+
 SCENARIOS = {"no-bus": scenario_no_bus, "disabled": scenario_disabled, "late-bus": scenario_late_bus,
-             "tree": scenario_tree, "restarts": scenario_restarts}
+             "tree": scenario_tree, "restarts": scenario_restarts, "session-bus": scenario_session_bus}
 
 if __name__ == "__main__":
     if len(sys.argv) != 2 or sys.argv[1] not in SCENARIOS:
