@@ -7,10 +7,10 @@
  * (the X root window's AT_SPI_BUS, AT_SPI_BUS_ADDRESS, the socket
  * at-spi-bus-launcher makes for the display; on Wayland, where the window is
  * on no X display even when DISPLAY names XWayland's, AT_SPI_BUS_ADDRESS or
- * the session bus, whose launcher gives the address) are made in the frame wait, through one wait source: the
- * first right after the first frame, then whenever something is made in the
- * launcher's folder (inotify), and every 10 s for the other places until a
- * bus turns up. A frame meanwhile costs nothing, and an idle calculator wakes
+ * the session bus, whose launcher gives the address) are made in the frame
+ * wait, through one wait source: the first right after the first frame,
+ * then whenever something is made in the launcher's folder (inotify), and
+ * every 10 s for the other places until a bus turns up. A frame meanwhile costs nothing, and an idle calculator wakes
  * for it once in 10 s. The module's buses join the frame wait
  * through the wait sources; the clicks it asks for are queued for the panels
  * (assistive_actions.h), and the wait ends for them. The bridge keeps the last view in storage of its own,
