@@ -31,6 +31,7 @@ and the tree scenario also takes the keyboard away from the window and gives
 it back.
 """
 
+import atexit
 import os
 import shutil
 import struct
@@ -119,6 +120,15 @@ class WaylandRig:
         if line != "ready":
             sys.exit("wayland_rig did not start: %s %s" % (line, self.rig.stderr.read()))
 
+    def stop(self):
+        """The end of its input stops the compositor; waited for, so no sway outlives the scenario."""
+        self.rig.stdin.close()
+        try:
+            self.rig.wait(timeout=TIMEOUT_S)
+        except subprocess.TimeoutExpired:
+            self.rig.kill()
+            self.rig.wait()
+
     def ask(self, command):
         self.rig.stdin.write(command + "\n")
         self.rig.stdin.flush()
@@ -126,6 +136,8 @@ class WaylandRig:
 
 
 rig = WaylandRig() if WAYLAND else None
+if rig is not None:
+    atexit.register(rig.stop)
 
 
 def wayland_window():
