@@ -417,7 +417,8 @@ class Keys:
 
     def take(self, event):
         import pyatspi
-        self.seen.append((event.type == pyatspi.KEY_PRESSED_EVENT, event.id, event.event_string, bool(event.is_text)))
+        self.seen.append((event.type == pyatspi.KEY_PRESSED_EVENT, event.id, event.event_string, bool(event.is_text),
+                          event.hw_code, event.modifiers))
         return False
 
     def typed(self):
@@ -600,6 +601,9 @@ def scenario_tree():
     expected_keys = [(pressed, c, True) for c in "12+3" for pressed in (True, False)]
     check(keys.typed() == expected_keys, "each key pressed and released, with its text: %s" % keys.seen)
     check([e[1] for e in keys.seen if e[2] == "+"] == [ord("+")] * 2, "the plus key's symbol: %s" % keys.seen)
+    # X's key codes (on Wayland evdev's plus 8) and modifiers: plus is the equals key with Shift.
+    codes = [(e[2], e[4], e[5] & 1) for e in keys.seen if e[2] in ("1", "+")]
+    check(codes == [("1", 10, 0)] * 2 + [("+", 21, 1)] * 2, "the keys' codes and Shift: %s" % codes)
     carets = [e[2] for e in events.of("object:text-caret-moved")]
     check(carets == [1, 2, 3, 4], "the caret events in order: %s" % carets)
     first = entry.queryText().getCharacterExtents(0, pyatspi.WINDOW_COORDS)
