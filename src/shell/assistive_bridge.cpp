@@ -5,11 +5,12 @@
  *
  * Nothing of this runs before the first frame is shown. The looks for a bus
  * (the X root window's AT_SPI_BUS, AT_SPI_BUS_ADDRESS, the socket
- * at-spi-bus-launcher makes for the display, or the session bus where there
- * is no X display) are made in the frame wait, through one wait source: the
- * first right after the first frame, then whenever something is made in the
- * launcher's folder (inotify), and every 10 s for the other places until a
- * bus turns up. A frame meanwhile costs nothing, and an idle calculator wakes
+ * at-spi-bus-launcher makes for the display; on Wayland, where the window is
+ * on no X display even when DISPLAY names XWayland's, AT_SPI_BUS_ADDRESS or
+ * the session bus, whose launcher gives the address) are made in the frame
+ * wait, through one wait source: the first right after the first frame,
+ * then whenever something is made in the launcher's folder (inotify), and
+ * every 10 s for the other places until a bus turns up. A frame meanwhile costs nothing, and an idle calculator wakes
  * for it once in 10 s. The module's buses join the frame wait
  * through the wait sources; the clicks it asks for are queued for the panels
  * (assistive_actions.h), and the wait ends for them. The bridge keeps the last view in storage of its own,
@@ -117,7 +118,8 @@ bool LauncherSocket(const char *display, char *address, int capacity)
 bool BusMayBeUp(char *address, int capacity)
 {
     address[0] = '\0';
-    if (AssistiveRootProperty("AT_SPI_BUS", address, capacity)) return true;
+    const bool onX = AssistiveWindowOnX();
+    if (onX && AssistiveRootProperty("AT_SPI_BUS", address, capacity)) return true;
     const char *named = std::getenv("AT_SPI_BUS_ADDRESS");
     if (named != nullptr && named[0] != '\0' && std::strlen(named) < static_cast<size_t>(capacity)) {
         std::strcpy(address, named);
@@ -126,9 +128,9 @@ bool BusMayBeUp(char *address, int capacity)
     // An X display has its accessibility bus named on its root window or
     // beside the launcher; without either it has none yet.
     const char *display = std::getenv("DISPLAY");
-    if (display != nullptr && display[0] != '\0') return LauncherSocket(display, address, capacity);
-    const char *session = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    return session != nullptr && session[0] != '\0';
+    if (onX) return display != nullptr && display[0] != '\0' && LauncherSocket(display, address, capacity);
+    // Off X the launcher is asked on the session bus, however that is found.
+    return SessionBusNamed();
 }
 
 // The module beside the executable: the same relative place in the build

@@ -24,6 +24,9 @@ constexpr int HEADER_SIZE = 16;    // the fixed part and the fields' array lengt
 constexpr unsigned char TYPE_METHOD_CALL = 1;
 constexpr unsigned char TYPE_METHOD_RETURN = 2;
 constexpr unsigned char TYPE_SIGNAL = 4;
+// A launcher that is not running is not started by our asking: it comes by
+// itself, and the launcher's match hears it come.
+constexpr unsigned char FLAG_NO_AUTO_START = 2;
 constexpr unsigned char FIELD_PATH = 1;
 constexpr unsigned char FIELD_INTERFACE = 2;
 constexpr unsigned char FIELD_MEMBER = 3;
@@ -118,7 +121,7 @@ void Call(Writer *w, unsigned serial, const char *destination, const char *path,
     const int origin = w->size;
     Byte(w, 'l');
     Byte(w, TYPE_METHOD_CALL);
-    Byte(w, 0);
+    Byte(w, FLAG_NO_AUTO_START);
     Byte(w, 1);
     const int bodyLengthAt = w->size;
     U32(w, 0, origin);
@@ -393,6 +396,13 @@ StatusWatchNews StatusWatchTakeBytes(const unsigned char *bytes, int count)
         watch.inCount -= length;
     }
     return length < 0 ? STATUS_WATCH_GONE : news;
+}
+
+bool SessionBusNamed()
+{
+    sockaddr_un address;
+    socklen_t length = 0;
+    return SessionSocket(&address, &length);
 }
 
 bool StartStatusWatch()

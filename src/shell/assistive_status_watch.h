@@ -27,6 +27,9 @@ enum StatusWatchNews {
 // there is no session bus to connect to.
 bool StartStatusWatch();
 
+// Whether there is a session bus to connect to, as StartStatusWatch finds it.
+bool SessionBusNamed();
+
 // The socket to poll for reading, or -1 when not watching.
 int StatusWatchDescriptor();
 

@@ -16,10 +16,22 @@ XDG folders of its own and GSETTINGS_BACKEND=memory:
                            through actions and the events, with pyatspi
     a11y_e2e.py restarts   a registry and then a bus launcher that restart are
                            found again and registered with
+    a11y_e2e.py session-bus  (Wayland) the bus is had from the session bus's
+                           launcher with DISPLAY naming an X server the
+                           launcher never saw, and with the session bus found
+                           only at $XDG_RUNTIME_DIR/bus
 
 Every wait polls with a generous deadline; a scenario fails with what it saw.
+
+With CALC_BACKEND=wayland the calculator is a client of a private headless
+sway (the wayland_rig tool named by CALC_WAYLAND_RIG, which also types through
+its virtual keyboard) and there is no X display at all: the accessibility bus
+is found through the session bus, boxes on the screen are the window's own,
+and the tree scenario also takes the keyboard away from the window and gives
+it back.
 """
 
+import atexit
 import os
 import shutil
 import struct
@@ -29,7 +41,8 @@ import tempfile
 import time
 
 CALCULATOR = os.environ["CALC_CALCULATOR"]
-XTEST_INPUT = os.environ["CALC_XTEST_INPUT"]
+WAYLAND = os.environ.get("CALC_BACKEND") == "wayland"
+XTEST_INPUT = None if WAYLAND else os.environ["CALC_XTEST_INPUT"]
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 TIMEOUT_S = 30.0  # generous: the machine may be loaded
 MODULE_NAME = "calculator-a11y.so"
@@ -37,9 +50,11 @@ MODULE_NAME = "calculator-a11y.so"
 QUIET_S = 4.0
 
 failures = []
+checked = []
 
 
 def check(condition, what):
+    checked.append(what)
     if not condition:
         failures.append(what)
         print("FAIL: " + what, flush=True)
@@ -89,12 +104,61 @@ def mapped(pid):
         return ""
 
 
+class WaylandRig:
+    """The private headless sway and its virtual keyboard (wayland_rig), one
+    command a line; the calculator connects to it by its socket's path."""
+
+    def __init__(self):
+        self.rig = subprocess.Popen([os.environ["CALC_WAYLAND_RIG"]], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                    stderr=subprocess.PIPE, text=True)
+        for line in self.rig.stdout:
+            line = line.strip()
+            if line.startswith("WAYLAND_DISPLAY="):
+                os.environ["WAYLAND_DISPLAY"] = line.partition("=")[2]
+            if line == "ready" or line.startswith("error"):
+                break
+        if line != "ready":
+            sys.exit("wayland_rig did not start: %s %s" % (line, self.rig.stderr.read()))
+
+    def stop(self):
+        """The end of its input stops the compositor; waited for, so no sway outlives the scenario."""
+        self.rig.stdin.close()
+        try:
+            self.rig.wait(timeout=TIMEOUT_S)
+        except subprocess.TimeoutExpired:
+            self.rig.kill()
+            self.rig.wait()
+
+    def ask(self, command):
+        self.rig.stdin.write(command + "\n")
+        self.rig.stdin.flush()
+        return self.rig.stdout.readline().strip()
+
+
+rig = WaylandRig() if WAYLAND else None
+if rig is not None:
+    atexit.register(rig.stop)
+
+
+def wayland_window():
+    """The calculator's box on the output, or None."""
+    answer = rig.ask("window").split()
+    return tuple(int(value) for value in answer[1:]) if answer[:1] == ["ok"] else None
+
+
 def window_shown():
+    if WAYLAND:
+        box = wayland_window()
+        return box is not None and box[2] > 0
     result = subprocess.run(["xwininfo", "-name", "Calculator"], capture_output=True, text=True)
     return result.returncode == 0 and "IsViewable" in result.stdout
 
 
 def window_origin():
+    """Where the screen's boxes start: the window's corner on X11; on Wayland,
+    where no client knows where its window is, the window's own 0,0."""
+    if WAYLAND:
+        return 0, 0
     result = subprocess.run(["xwininfo", "-name", "Calculator"], capture_output=True, text=True)
     values = {}
     for line in result.stdout.splitlines():
@@ -104,9 +168,10 @@ def window_origin():
     return int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"])
 
 
-def start_calculator(environment=None):
+def start_calculator(environment=None, removed=()):
+    given = {name: value for name, value in os.environ.items() if name not in removed}
     return subprocess.Popen([CALCULATOR], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                            env=dict(os.environ, **(environment or {})))
+                            env=dict(given, **(environment or {})))
 
 
 def end_calculator(calculator):
@@ -122,8 +187,9 @@ def end_calculator(calculator):
 
 
 def launcher_socket():
-    display = os.environ["DISPLAY"].rpartition(":")[2].split(".")[0]
-    return os.path.join(os.environ["XDG_RUNTIME_DIR"], "at-spi", "bus_" + display)
+    """bus_N for X display :N; without a display the launcher names its socket bus."""
+    display = os.environ.get("DISPLAY", "").rpartition(":")[2].split(".")[0]
+    return os.path.join(os.environ["XDG_RUNTIME_DIR"], "at-spi", "bus_" + display if display else "bus")
 
 
 def start_bus():
@@ -154,6 +220,11 @@ def calculator_app():
 
 
 def xtest(*arguments):
+    """Types or taps a key into the calculator's window: through XTest, or the rig's virtual keyboard."""
+    if WAYLAND:
+        answer = rig.ask(" ".join(arguments))
+        check(answer == "ok", "wayland_rig %s: %s" % (" ".join(arguments), answer))
+        return
     result = subprocess.run([XTEST_INPUT] + list(arguments), capture_output=True, text=True, timeout=TIMEOUT_S)
     check(result.returncode == 0, "xtest_input %s: %s" % (" ".join(arguments), result.stderr))
 
@@ -287,6 +358,10 @@ def scenario_late_bus():
     calculator = start_calculator()
     wait_for(window_shown, "the calculator's window")
     check(MODULE_NAME not in mapped(calculator.pid), "no module before there is a bus")
+    import dbus
+    session = dbus.SessionBus()
+    check(holds_for(lambda: not session.name_has_owner("org.a11y.Bus"), QUIET_S),
+          "no bus launcher started by the calculator's asking")
     launcher = start_bus()
     set_status("IsEnabled", True)
     import pyatspi  # noqa: F401
@@ -342,7 +417,8 @@ class Keys:
 
     def take(self, event):
         import pyatspi
-        self.seen.append((event.type == pyatspi.KEY_PRESSED_EVENT, event.id, event.event_string, bool(event.is_text)))
+        self.seen.append((event.type == pyatspi.KEY_PRESSED_EVENT, event.id, event.event_string, bool(event.is_text),
+                          event.hw_code, event.modifiers))
         return False
 
     def typed(self):
@@ -418,6 +494,10 @@ def check_table(app):
 
 def check_boxes(app, nodes):
     import pyatspi
+    if WAYLAND:
+        # Away from the output's corner, so that boxes that took the window's place would show it.
+        xtest("move", "120", "60")
+        wait_for(lambda: wayland_window()[:2] == (120, 60), "the window moved to 120,60")
     frame = nodes[(role("FRAME"), "Calculator")].queryComponent()
     x, y = window_origin()
     box = frame.getExtents(pyatspi.DESKTOP_COORDS)
@@ -465,6 +545,25 @@ def text_of(node):
     return text.getText(0, -1)
 
 
+def check_keyboard_focus(nodes, events):
+    """The frame's active and the entry's focused states follow the window's
+    keyboard: sway's empty workspace 2 takes it away, workspace 1 gives it back."""
+    frame, entry = nodes[(role("FRAME"), "Calculator")], nodes[(role("ENTRY"), "Expression")]
+    for workspace, has_keyboard in (("2", False), ("1", True)):
+        events.clear()
+        xtest("workspace", workspace)
+        wait_for(lambda: ("active" in states_of(frame)) == has_keyboard,
+                 "the frame %s on workspace %s" % ("active" if has_keyboard else "not active", workspace))
+        check(("focused" in states_of(entry)) == has_keyboard,
+              "the entry %sfocused on workspace %s: %s" % ("" if has_keyboard else "not ", workspace, states_of(entry)))
+        wait_for(lambda: events.of("object:state-changed:focused"), "the entry's focus event on workspace " + workspace)
+        focus = [(e[1], e[2]) for e in events.of("object:state-changed:focused")]
+        check(focus == [("Expression", int(has_keyboard))], "the focus event on workspace %s: %s" % (workspace, focus))
+    # The keyboard that came back types again.
+    xtest("type", "9")
+    wait_for(lambda: text_of(entry).endswith("9"), "a key typed once the window has the keyboard again")
+
+
 def click(nodes, kind, name):
     check(nodes[(kind, name)].queryAction().doAction(0), "the click on %r is taken" % name)
 
@@ -502,6 +601,9 @@ def scenario_tree():
     expected_keys = [(pressed, c, True) for c in "12+3" for pressed in (True, False)]
     check(keys.typed() == expected_keys, "each key pressed and released, with its text: %s" % keys.seen)
     check([e[1] for e in keys.seen if e[2] == "+"] == [ord("+")] * 2, "the plus key's symbol: %s" % keys.seen)
+    # X's key codes (on Wayland evdev's plus 8) and modifiers: plus is the equals key with Shift.
+    codes = [(e[2], e[4], e[5] & 1) for e in keys.seen if e[2] in ("1", "+")]
+    check(codes == [("1", 10, 0)] * 2 + [("+", 21, 1)] * 2, "the keys' codes and Shift: %s" % codes)
     carets = [e[2] for e in events.of("object:text-caret-moved")]
     check(carets == [1, 2, 3, 4], "the caret events in order: %s" % carets)
     first = entry.queryText().getCharacterExtents(0, pyatspi.WINDOW_COORDS)
@@ -588,6 +690,8 @@ def scenario_tree():
     focus = [(e[1], e[2]) for e in events.of("object:state-changed:focused")]
     check(focus == [("C/Ctrl key - Clear all", 0), ("Expression", 1)], "the focus back in the entry: %s" % focus)
     check("focused" in states_of(entry), "the entry focused again")
+    if WAYLAND:
+        check_keyboard_focus(nodes, events)
 
     end_calculator(calculator)
     launcher.terminate()
@@ -658,12 +762,42 @@ def scenario_restarts():
     launcher.terminate()
 
 
+#------------------------------------------------------------------------------
+# session-bus
+#------------------------------------------------------------------------------
+def scenario_session_bus():
+    launcher = start_bus()
+    set_status("IsEnabled", True)
+    # A systemd user session's bus is at $XDG_RUNTIME_DIR/bus: this session's, linked there.
+    address = os.environ["DBUS_SESSION_BUS_ADDRESS"]
+    session_socket = dict(part.partition("=")[::2] for part in address.partition(":")[2].split(",")).get("path")
+    if not check(address.startswith("unix:") and session_socket, "the session bus has a socket path: " + address):
+        launcher.terminate()
+        return
+    runtime_bus = os.path.join(os.environ["XDG_RUNTIME_DIR"], "bus")
+    os.symlink(session_socket, runtime_bus)
+    cases = [
+        ("DISPLAY names an X server (XWayland's) the launcher never saw", {"DISPLAY": ":77"}, ()),
+        ("the session bus found only at $XDG_RUNTIME_DIR/bus", {}, ("DBUS_SESSION_BUS_ADDRESS",)),
+    ]
+    try:
+        for what, environment, removed in cases:
+            calculator = start_calculator(environment, removed)
+            check(wait_for(registered_now, "registration: " + what), "registered: " + what)
+            end_calculator(calculator)
+            check(wait_for(lambda: not registered_now(), "the application gone: " + what), "unregistered: " + what)
+    finally:
+        os.unlink(runtime_bus)
+        launcher.terminate()
+
+
 SCENARIOS = {"no-bus": scenario_no_bus, "disabled": scenario_disabled, "late-bus": scenario_late_bus,
-             "tree": scenario_tree, "restarts": scenario_restarts}
+             "tree": scenario_tree, "restarts": scenario_restarts, "session-bus": scenario_session_bus}
 
 if __name__ == "__main__":
     if len(sys.argv) != 2 or sys.argv[1] not in SCENARIOS:
         sys.exit("usage: a11y_e2e.py " + "|".join(SCENARIOS))
     SCENARIOS[sys.argv[1]]()
-    print("%s: %s" % (sys.argv[1], "%d failure(s)" % len(failures) if failures else "passed"), flush=True)
+    print("%s on %s: %d checks, %s" % (sys.argv[1], "Wayland" if WAYLAND else "X11", len(checked),
+                                       "%d failure(s)" % len(failures) if failures else "passed"), flush=True)
     sys.exit(1 if failures else 0)

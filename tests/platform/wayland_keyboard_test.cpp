@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -311,7 +312,7 @@ TEST_F(WaylandKeyboardTest, AssistiveListenerHearsKeysAsOnX11)
         const uint32_t mods = (row.shifted ? shiftMask : 0) | (row.controlled ? controlMask : 0);
         WaylandModifiers(&keyboard, mods, 0, 0, 0);
         heardKeys.clear();
-        WaylandAssistiveKey(keyboard, row.evdev, row.pressed, ++time);
+        WaylandAssistiveKey(&keyboard, row.evdev, row.pressed, ++time);
         ASSERT_EQ(heardKeys.size(), 1u);
         const AssistiveKey &heard = heardKeys[0];
         EXPECT_EQ(heard.pressed, row.pressed);
@@ -324,8 +325,37 @@ TEST_F(WaylandKeyboardTest, AssistiveListenerHearsKeysAsOnX11)
     }
     SetAssistiveKeyListener(nullptr);
     heardKeys.clear();
-    WaylandAssistiveKey(keyboard, EV_A, true, ++time);
+    WaylandAssistiveKey(&keyboard, EV_A, true, ++time);
     EXPECT_TRUE(heardKeys.empty());
+}
+
+// A held key's repeats reach the listener as presses, as X's autorepeat
+// does, each at the compositor's time it stands for: the press's plus the
+// delay, then an interval each; a wake that comes late does not move it.
+TEST_F(WaylandKeyboardTest, AssistiveListenerHearsRepeatsAsPresses)
+{
+    SendKeymap("us");
+    WaylandRepeatInfo(&keyboard, 25, 600);
+    SetAssistiveKeyListener(HearKey);
+    heardKeys.clear();
+    WaylandAssistiveKey(&keyboard, EV_LEFT, true, 5000);
+    WaylandKey(&keyboard, EV_LEFT, true, 0.0);
+    WaylandRepeatTick(&keyboard, 0.5);    // before the delay: nothing
+    WaylandRepeatTick(&keyboard, 0.61);   // the first repeat, a little late
+    WaylandRepeatTick(&keyboard, 0.64);
+    WaylandAssistiveKey(&keyboard, EV_LEFT, false, 5650);
+    WaylandKey(&keyboard, EV_LEFT, false, 0.65);
+    WaylandRepeatTick(&keyboard, 0.7);    // released: no more
+    SetAssistiveKeyListener(nullptr);
+    const std::vector<std::pair<bool, unsigned>> expected = {{true, 5000}, {true, 5600}, {true, 5640}, {false, 5650}};
+    std::vector<std::pair<bool, unsigned>> heard;
+    for (const AssistiveKey &key : heardKeys) {
+        heard.emplace_back(key.pressed, key.time);
+        EXPECT_EQ(key.keysym, static_cast<unsigned>(XKB_KEY_Left));
+        EXPECT_EQ(key.keycode, EV_LEFT + 8);
+        EXPECT_STREQ(key.text, "Left");
+    }
+    EXPECT_EQ(heard, expected);
 }
 
 }  // namespace

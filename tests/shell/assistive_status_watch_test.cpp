@@ -181,6 +181,7 @@ TEST(StatusWatch, ItsRequestsAreWholeMessagesOneAfterAnother)
     while (at < size) {
         ASSERT_EQ(out[at], 'l');
         ASSERT_EQ(out[at + 1], 1) << "a method call";
+        EXPECT_EQ(out[at + 2], 2) << "NO_AUTO_START: asking starts no launcher";
         unsigned body = 0, fields = 0, serial = 0;
         std::memcpy(&body, out + at + 4, 4);
         std::memcpy(&serial, out + at + 8, 4);

@@ -16,6 +16,11 @@ bool AssistiveRootProperty(const char *name, char *text, int capacity)
     return PlatformReadRootProperty(name, text, capacity);
 }
 
+bool AssistiveWindowOnX()
+{
+    return PlatformWindowOnX();
+}
+
 void WakeFrameForAssistiveAction()
 {
     CoreWakeFrame();

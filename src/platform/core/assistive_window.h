@@ -14,6 +14,10 @@ bool AssistiveWindowPlacement(int *x, int *y, bool *focused);
 // A text property of the X root window (AT_SPI_BUS), from the backend.
 bool AssistiveRootProperty(const char *name, char *text, int capacity);
 
+// Whether the window is on an X display (whose root window and display name
+// say where the accessibility bus is), from the backend.
+bool AssistiveWindowOnX();
+
 // Ends the frame wait now, so that the next frame starts at once; no input
 // event is made.
 void WakeFrameForAssistiveAction();

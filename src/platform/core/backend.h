@@ -50,6 +50,11 @@ void PlatformPresent(const DrawList &frame, DrawRegion region, bool whole);
 // X root window to read.
 bool PlatformReadRootProperty(const char *name, char *text, int capacity);
 
+// Whether the window is on an X display, whose root window and display name
+// say where its accessibility bus is; elsewhere (Wayland) only the session
+// bus can.
+bool PlatformWindowOnX();
+
 // The window's top-left corner on the screen and whether it has the input
 // focus; false when the backend cannot tell. x and y may be null: the focus
 // alone is asked for once a frame, so it must be known without a round trip.

@@ -118,6 +118,11 @@ bool PlatformReadRootProperty(const char *name, char *text, int capacity)
     return active != nullptr && active->readRootProperty(name, text, capacity);
 }
 
+bool PlatformWindowOnX()
+{
+    return active != nullptr && active == X11Backend();
+}
+
 bool PlatformWindowPlacement(int *x, int *y, bool *focused)
 {
     return active != nullptr && active->windowPlacement(x, y, focused);

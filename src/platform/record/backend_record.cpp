@@ -306,6 +306,11 @@ bool PlatformReadRootProperty(const char *, char *, int)
     return false;
 }
 
+bool PlatformWindowOnX()
+{
+    return false;
+}
+
 bool PlatformWindowPlacement(int *, int *, bool *)
 {
     return false;

@@ -48,7 +48,7 @@ void OnKeyboardLeave(void *, wl_keyboard *, uint32_t, wl_surface *)
 void OnKey(void *, wl_keyboard *, uint32_t serial, uint32_t time, uint32_t key, uint32_t state)
 {
     wayland.lastSerial = serial;
-    WaylandAssistiveKey(wayland.keys, key, state == WL_KEYBOARD_KEY_STATE_PRESSED, time);
+    WaylandAssistiveKey(&wayland.keys, key, state == WL_KEYBOARD_KEY_STATE_PRESSED, time);
     WaylandKey(&wayland.keys, key, state == WL_KEYBOARD_KEY_STATE_PRESSED, WaylandNow());
 }
 

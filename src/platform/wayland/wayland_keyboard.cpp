@@ -77,6 +77,26 @@ void TypeCharacter(uint32_t codepoint)
     if (codepoint >= 0x20 && codepoint != 0x7f) CoreCharEvent(codepoint);
 }
 
+void TellAssistiveListener(const WaylandKeyboard &keyboard, uint32_t code, bool pressed, uint32_t time)
+{
+    if (!AssistiveKeysWanted() || keyboard.state == nullptr) return;
+    AssistiveKey key{};
+    key.pressed = pressed;
+    key.keycode = code;
+    // xkbcommon's first eight modifiers are X's core ones, in X's order.
+    key.modifiers = xkb_state_serialize_mods(keyboard.state, XKB_STATE_MODS_EFFECTIVE) & 0xFFu;
+    key.time = time;
+    const xkb_keysym_t keysym = xkb_state_key_get_one_sym(keyboard.state, code);
+    key.keysym = keysym;
+    // What X's lookup gives: the keysym's Latin-1 character, control ones included.
+    const uint32_t codepoint = xkb_keysym_to_utf32(keysym);
+    const char typed = static_cast<char>(codepoint);
+    char name[64];
+    const bool named = keysym != XKB_KEY_NoSymbol && xkb_keysym_get_name(keysym, name, sizeof name) > 0;
+    DescribeAssistiveKey(&typed, codepoint != 0 && codepoint <= 0xff ? 1 : 0, named ? name : nullptr, &key);
+    ReportAssistiveKey(&key);
+}
+
 void PressOrRepeat(WaylandKeyboard *keyboard, uint32_t code, CoreKeyAction action)
 {
     const xkb_keysym_t keysym = xkb_state_key_get_one_sym(keyboard->state, code);
@@ -150,6 +170,8 @@ void WaylandKey(WaylandKeyboard *keyboard, uint32_t evdevCode, bool down, double
     if (keyboard->repeatRate > 0 && xkb_keymap_key_repeats(keyboard->keymap, code)) {
         keyboard->repeatCode = code;
         keyboard->nextRepeat = now + keyboard->repeatDelay;
+        keyboard->repeatPressTime = keyboard->keyTime;
+        keyboard->repeatPressNow = now;
     }
 }
 
@@ -165,25 +187,10 @@ void WaylandKeyboardLost(WaylandKeyboard *keyboard)
     CoreFocusLost();
 }
 
-void WaylandAssistiveKey(const WaylandKeyboard &keyboard, uint32_t evdevCode, bool pressed, uint32_t time)
+void WaylandAssistiveKey(WaylandKeyboard *keyboard, uint32_t evdevCode, bool pressed, uint32_t time)
 {
-    if (!AssistiveKeysWanted() || keyboard.state == nullptr) return;
-    const uint32_t code = evdevCode + EVDEV_OFFSET;
-    AssistiveKey key{};
-    key.pressed = pressed;
-    key.keycode = code;
-    // xkbcommon's first eight modifiers are X's core ones, in X's order.
-    key.modifiers = xkb_state_serialize_mods(keyboard.state, XKB_STATE_MODS_EFFECTIVE) & 0xFFu;
-    key.time = time;
-    const xkb_keysym_t keysym = xkb_state_key_get_one_sym(keyboard.state, code);
-    key.keysym = keysym;
-    // What X's lookup gives: the keysym's Latin-1 character, control ones included.
-    const uint32_t codepoint = xkb_keysym_to_utf32(keysym);
-    const char typed = static_cast<char>(codepoint);
-    char name[64];
-    const bool named = keysym != XKB_KEY_NoSymbol && xkb_keysym_get_name(keysym, name, sizeof name) > 0;
-    DescribeAssistiveKey(&typed, codepoint != 0 && codepoint <= 0xff ? 1 : 0, named ? name : nullptr, &key);
-    ReportAssistiveKey(&key);
+    keyboard->keyTime = time;
+    TellAssistiveListener(*keyboard, evdevCode + EVDEV_OFFSET, pressed, time);
 }
 
 void WaylandRepeatInfo(WaylandKeyboard *keyboard, int rate, int delay)
@@ -199,6 +206,9 @@ double WaylandRepeatTick(WaylandKeyboard *keyboard, double now)
     const double interval = 1.0 / keyboard->repeatRate;
     // A late wake repeats once: the key's repeats are what the user sees come.
     if (now >= keyboard->nextRepeat) {
+        const double since = keyboard->nextRepeat - keyboard->repeatPressNow;
+        const uint32_t time = keyboard->repeatPressTime + static_cast<uint32_t>(since * 1000.0 + 0.5);
+        TellAssistiveListener(*keyboard, keyboard->repeatCode, true, time);
         PressOrRepeat(keyboard, keyboard->repeatCode, CORE_KEY_REPEAT);
         keyboard->nextRepeat = keyboard->nextRepeat + interval > now ? keyboard->nextRepeat + interval : now + interval;
     }

@@ -31,6 +31,9 @@ struct WaylandKeyboard {
     double repeatDelay;    // seconds
     uint32_t repeatCode;   // the key repeating, 0: none
     double nextRepeat;     // WaylandNow clock
+    uint32_t keyTime;      // the compositor's time of the last key, in milliseconds
+    uint32_t repeatPressTime;  // the repeating key's press: the compositor's time,
+    double repeatPressNow;     // and WaylandNow's
 };
 
 // The compositor's keymap (an XKB text in the descriptor); the descriptor is closed.
@@ -46,8 +49,9 @@ void WaylandKeyboardLeft(WaylandKeyboard *keyboard);
 void WaylandKeyboardLost(WaylandKeyboard *keyboard);
 // A key (evdev code) at the compositor's time in milliseconds, for the
 // assistive key listener as X11's backend reports it, when anyone listens:
-// before the key itself is handled.
-void WaylandAssistiveKey(const WaylandKeyboard &keyboard, uint32_t evdevCode, bool pressed, uint32_t time);
+// before the key itself is handled. Its repeats are reported as presses, as
+// X's autorepeat comes, at the compositor's time they stand for.
+void WaylandAssistiveKey(WaylandKeyboard *keyboard, uint32_t evdevCode, bool pressed, uint32_t time);
 void WaylandRepeatInfo(WaylandKeyboard *keyboard, int rate, int delay);
 // Repeats the held key when its time has come; the deadline of the next repeat, 0 when none.
 double WaylandRepeatTick(WaylandKeyboard *keyboard, double now);
