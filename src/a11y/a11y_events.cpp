@@ -3,6 +3,12 @@
  * listens to, in the order the changes happened: text, caret, result, panel,
  * theme, focus. A window that has the focus when the module registers is
  * told of as if the focus had just come.
+ *
+ * A new result is spoken as a change of the focused object's description,
+ * which Orca 43 and 48 both speak, once: the entry's description is always
+ * the result, and a swatch or help line with the focus takes the result on
+ * as its description until the focus moves. (An announcement is spoken by
+ * Orca 48 only.)
  */
 #include "a11y_focus.h"
 #include "a11y_service.h"
@@ -13,9 +19,6 @@
 
 namespace {
 
-// AtspiLive: a new result waits for the screen reader to finish speaking.
-constexpr int LIVE_POLITE = 1;
-
 void NodePath(int id, char *path, int capacity)
 {
     if (id == NODE_APP) {
@@ -25,9 +28,26 @@ void NodePath(int id, char *path, int capacity)
     }
 }
 
+// An event's any_data: a text, else a reference to a node (node >= 0), else the number 0.
+struct EventData {
+    const char *text;
+    int node;
+};
+
+int AppendData(sd_bus_message *message, const EventData &data)
+{
+    if (data.text != nullptr) return sd_bus_message_append(message, "v", "s", data.text);
+    if (data.node < 0) return sd_bus_message_append(message, "v", "i", 0);
+    const char *name = "";
+    sd_bus_get_unique_name(module.accessible, &name);
+    char path[64];
+    NodePath(data.node, path, sizeof path);
+    return sd_bus_message_append(message, "v", "(so)", name, path);
+}
+
 // One AT-SPI event signal: (detail, detail1, detail2, any_data, properties).
 void SendEvent(int id, const char *interface, const char *member, const char *detail, int detail1, int detail2,
-               const char *text)
+               const EventData &data)
 {
     if (module.accessible == nullptr) return;
     char path[64];
@@ -37,8 +57,7 @@ void SendEvent(int id, const char *interface, const char *member, const char *de
         return;
     }
     int r = sd_bus_message_append(message, "sii", detail, detail1, detail2);
-    if (r >= 0) r = text != nullptr ? sd_bus_message_append(message, "v", "s", text)
-                                   : sd_bus_message_append(message, "v", "i", 0);
+    if (r >= 0) r = AppendData(message, data);
     if (r >= 0) r = sd_bus_message_append(message, "a{sv}", 0);
     if (r >= 0) SendAfterKeys(message);
     sd_bus_message_unref(message);
@@ -46,7 +65,31 @@ void SendEvent(int id, const char *interface, const char *member, const char *de
 
 void SendObjectEvent(int id, const char *member, const char *detail, int detail1, int detail2, const char *text)
 {
-    SendEvent(id, "org.a11y.atspi.Event.Object", member, detail, detail1, detail2, text);
+    SendEvent(id, "org.a11y.atspi.Event.Object", member, detail, detail1, detail2, EventData{text, -1});
+}
+
+void SendReferenceEvent(int id, const char *member, const char *detail, int detail1, int node)
+{
+    SendEvent(id, "org.a11y.atspi.Event.Object", member, detail, detail1, 0, EventData{nullptr, node});
+}
+
+void SendDescription(int id, const char *description)
+{
+    SendObjectEvent(id, "PropertyChange", "accessible-description", 0, 0, description);
+}
+
+// Which swatch or help line has the result as its description (-1: none).
+void SetResultHolder(int id, const A11yView &view)
+{
+    if (module.resultHolder >= 0 && module.resultHolder != id) SendDescription(module.resultHolder, "");
+    module.resultHolder = id;
+    if (id >= 0) SendDescription(id, view.result);
+}
+
+// The result goes with the focus it was heard with.
+void ForgetResultHolderAway(const A11yView &after)
+{
+    if (module.resultHolder >= 0 && module.resultHolder != FocusNode(after)) SetResultHolder(-1, after);
 }
 
 void SendFocused(int id, bool focused)
@@ -59,8 +102,10 @@ void SendFocused(int id, bool focused)
 void SendWindowFocus(const A11yView &before, const A11yView &after)
 {
     const bool focused = after.focused;
+    ForgetResultHolderAway(after);
     if (!focused) SendFocused(FocusNode(before), false);
-    SendEvent(NODE_FRAME_ID, "org.a11y.atspi.Event.Window", focused ? "Activate" : "Deactivate", "", 0, 0, "Calculator");
+    SendEvent(NODE_FRAME_ID, "org.a11y.atspi.Event.Window", focused ? "Activate" : "Deactivate", "", 0, 0,
+              EventData{"Calculator", -1});
     SendObjectEvent(NODE_FRAME_ID, "StateChanged", "active", focused ? 1 : 0, 0, nullptr);
     if (focused) SendFocused(FocusNode(after), true);
 }
@@ -70,6 +115,7 @@ void SendFocusMove(const A11yView &before, const A11yView &after)
 {
     const int from = FocusNode(before), to = FocusNode(after);
     if (from == to) return;
+    ForgetResultHolderAway(after);
     SendFocused(from, false);
     SendFocused(to, true);
 }
@@ -95,23 +141,40 @@ void SendResultEvents(const A11yView &before, const A11yView &after)
     const int newLength = static_cast<int>(std::strlen(after.result));
     if (oldLength > 0) SendObjectEvent(NODE_STATUS_ID, "TextChanged", "delete", 0, oldLength, before.result);
     if (newLength > 0) SendObjectEvent(NODE_STATUS_ID, "TextChanged", "insert", 0, newLength, after.result);
-    // A screen reader speaks the entry's new description while the entry has
-    // the focus, and some also an announcement: only one of them is made.
-    SendObjectEvent(NODE_ENTRY_ID, "PropertyChange", "accessible-description", 0, 0, after.result);
-    if (newLength > 0 && FocusNode(after) != NODE_ENTRY_ID) {
-        SendObjectEvent(NODE_STATUS_ID, "Announcement", "", LIVE_POLITE, 0, after.result);
-    }
+    SendDescription(NODE_ENTRY_ID, after.result);
+    const int focus = FocusNode(after);
+    SetResultHolder(newLength > 0 && focus >= 0 && focus != NODE_ENTRY_ID ? focus : -1, after);
 }
 
-// The panel and each of its children, which clients may hold states of.
+// The panel and each of its own children (the entry shows with every
+// panel), which clients may hold states of.
 void SendShowing(int panelNode, bool shown)
 {
     const TreeNode &panel = NodeAt(panelNode);
     for (int i = -1; i < panel.childCount; ++i) {
-        const int id = i < 0 ? panelNode : NodeChild(panelNode, i);
+        const int id = i < 0 ? panelNode : panel.firstChild + i;
         SendObjectEvent(id, "StateChanged", "showing", shown ? 1 : 0, 0, nullptr);
         SendObjectEvent(id, "StateChanged", "visible", shown ? 1 : 0, 0, nullptr);
     }
+}
+
+// The entry goes from one parent to the other, the first child of each.
+void SendEntryMove(int from, int to)
+{
+    SendReferenceEvent(from, "ChildrenChanged", "remove", 0, NODE_ENTRY_ID);
+    SendReferenceEvent(to, "ChildrenChanged", "add", 0, NODE_ENTRY_ID);
+    SendReferenceEvent(NODE_ENTRY_ID, "PropertyChange", "accessible-parent", 0, to);
+}
+
+// The lower panel shown: the entry leaves the keypad before it hides, and
+// comes into it once it shows.
+void SendPanelEvents(const A11yView &before, const A11yView &after)
+{
+    const int from = EntryParent(before), to = EntryParent(after);
+    if (from != to && from == NODE_KEYPAD) SendEntryMove(from, to);
+    SendShowing(PanelNode(before.panel), false);
+    SendShowing(PanelNode(after.panel), true);
+    if (from != to && to == NODE_KEYPAD) SendEntryMove(from, to);
 }
 
 }  // namespace
@@ -121,10 +184,7 @@ void SendChangeEvents(const A11yView &before, const A11yView &after, const A11yC
     if (changes.textChanged) SendTextEvents(before, after, changes);
     if (changes.caretMoved) SendObjectEvent(NODE_ENTRY_ID, "TextCaretMoved", "", after.caret, 0, nullptr);
     if (changes.resultChanged) SendResultEvents(before, after);
-    if (changes.panelChanged) {
-        SendShowing(PanelNode(before.panel), false);
-        SendShowing(PanelNode(after.panel), true);
-    }
+    if (changes.panelChanged) SendPanelEvents(before, after);
     if (changes.themeChanged) {
         if (before.theme >= 0) SendObjectEvent(CellNode(A11Y_PANEL_THEMES, before.theme), "StateChanged", "checked", 0, 0, nullptr);
         if (after.theme >= 0) SendObjectEvent(CellNode(A11Y_PANEL_THEMES, after.theme), "StateChanged", "checked", 1, 0, nullptr);

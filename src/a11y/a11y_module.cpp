@@ -73,6 +73,7 @@ int OnEmbedded(sd_bus_message *reply, void *, sd_bus_error *)
     std::strncpy(module.parentPath, path, BUS_NAME_SIZE - 1);
     module.registered = true;
     module.haveView = false;
+    module.resultHolder = -1;
     return 0;
 }
 

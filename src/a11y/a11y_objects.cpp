@@ -153,8 +153,7 @@ int GetName(sd_bus *, const char *, const char *, const char *, sd_bus_message *
 
 int GetDescription(sd_bus *, const char *, const char *, const char *, sd_bus_message *reply, void *data, sd_bus_error *)
 {
-    char buffer[64];
-    return sd_bus_message_append(reply, "s", NodeDescription(module.view, NodeOf(data), buffer, sizeof buffer));
+    return sd_bus_message_append(reply, "s", NodeDescription(module.view, NodeOf(data), module.resultHolder));
 }
 
 int GetParent(sd_bus *, const char *, const char *, const char *, sd_bus_message *reply, void *data, sd_bus_error *)
@@ -164,12 +163,12 @@ int GetParent(sd_bus *, const char *, const char *, const char *, sd_bus_message
         if (module.parentName[0] == '\0') return sd_bus_message_append(reply, "(so)", "", NULL_PATH);
         return sd_bus_message_append(reply, "(so)", module.parentName, module.parentPath);
     }
-    return AppendReference(reply, NodeAt(id).parent);
+    return AppendReference(reply, NodeParent(module.view, id));
 }
 
 int GetChildCount(sd_bus *, const char *, const char *, const char *, sd_bus_message *reply, void *data, sd_bus_error *)
 {
-    return sd_bus_message_append(reply, "i", NodeAt(NodeOf(data)).childCount);
+    return sd_bus_message_append(reply, "i", NodeChildCount(module.view, NodeOf(data)));
 }
 
 int GetLocaleProperty(sd_bus *, const char *, const char *, const char *, sd_bus_message *reply, void *, sd_bus_error *)
@@ -192,7 +191,7 @@ int GetChildAtIndex(sd_bus_message *call, void *data, sd_bus_error *)
     sd_bus_message *reply = nullptr;
     r = sd_bus_message_new_method_return(call, &reply);
     if (r < 0) return r;
-    r = AppendReference(reply, NodeChild(NodeOf(data), index));
+    r = AppendReference(reply, NodeChild(module.view, NodeOf(data), index));
     if (r >= 0) r = sd_bus_send(nullptr, reply, nullptr);
     sd_bus_message_unref(reply);
     return r;
@@ -200,12 +199,12 @@ int GetChildAtIndex(sd_bus_message *call, void *data, sd_bus_error *)
 
 int GetChildren(sd_bus_message *call, void *data, sd_bus_error *)
 {
-    const TreeNode &node = NodeAt(NodeOf(data));
+    const int id = NodeOf(data), count = NodeChildCount(module.view, id);
     sd_bus_message *reply = nullptr;
     int r = sd_bus_message_new_method_return(call, &reply);
     if (r < 0) return r;
     r = sd_bus_message_open_container(reply, 'a', "(so)");
-    for (int i = 0; r >= 0 && i < node.childCount; ++i) r = AppendReference(reply, NodeChild(NodeOf(data), i));
+    for (int i = 0; r >= 0 && i < count; ++i) r = AppendReference(reply, NodeChild(module.view, id, i));
     if (r >= 0) r = sd_bus_message_close_container(reply);
     if (r >= 0) r = sd_bus_send(nullptr, reply, nullptr);
     sd_bus_message_unref(reply);
@@ -215,7 +214,7 @@ int GetChildren(sd_bus_message *call, void *data, sd_bus_error *)
 int GetIndexInParent(sd_bus_message *call, void *data, sd_bus_error *)
 {
     const int id = NodeOf(data);
-    return sd_bus_reply_method_return(call, "i", id == NODE_APP ? -1 : NodeAt(id).indexInParent);
+    return sd_bus_reply_method_return(call, "i", NodeIndexInParent(module.view, id));
 }
 
 int GetRelationSet(sd_bus_message *call, void *, sd_bus_error *)
@@ -368,10 +367,10 @@ int GetAccessibleAtPoint(sd_bus_message *call, void *data, sd_bus_error *)
     uint32_t coords = 0;
     int r = sd_bus_message_read(call, "iiu", &x, &y, &coords);
     if (r < 0) return r;
-    const TreeNode &node = NodeAt(NodeOf(data));
+    const int id = NodeOf(data), count = NodeChildCount(module.view, id);
     int hit = -1;
-    for (int i = 0; i < node.childCount && hit < 0; ++i) {
-        const int child = NodeChild(NodeOf(data), i);
+    for (int i = 0; i < count && hit < 0; ++i) {
+        const int child = NodeChild(module.view, id, i);
         if (NodeShowing(module.view, child) && Inside(BoxIn(child, coords), x, y)) hit = child;
     }
     sd_bus_message *reply = nullptr;

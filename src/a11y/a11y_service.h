@@ -24,6 +24,7 @@ struct ModuleState {
     bool registered;  // Embed answered: a registry knows us
     bool haveView;
     A11yView view;
+    int resultHolder = -1;  // the swatch or help line with the focus whose description is the result, or -1
     char parentName[BUS_NAME_SIZE];  // the registry's desktop, our application's parent
     char parentPath[BUS_NAME_SIZE];
     int applicationId;

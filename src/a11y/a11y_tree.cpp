@@ -83,15 +83,15 @@ NodeTable BuildTable()
 {
     NodeTable table{};
     table.nodes[NODE_APP] = TreeNode{NODE_APPLICATION, -1, 0, NODE_FRAME_ID, 1, -1, -1};
-    table.nodes[NODE_FRAME_ID] = TreeNode{NODE_FRAME, NODE_APP, 0, NODE_ENTRY_ID, 5, -1, -1};
+    table.nodes[NODE_FRAME_ID] = TreeNode{NODE_FRAME, NODE_APP, 0, NODE_STATUS_ID, 4, -1, -1};
     table.nodes[NODE_ENTRY_ID] = TreeNode{NODE_ENTRY, NODE_FRAME_ID, 0, -1, 0, -1, -1};
-    table.nodes[NODE_STATUS_ID] = TreeNode{NODE_STATUS, NODE_FRAME_ID, 1, -1, 0, -1, -1};
+    table.nodes[NODE_STATUS_ID] = TreeNode{NODE_STATUS, NODE_FRAME_ID, 0, -1, 0, -1, -1};
     const int panels[A11Y_PANEL_COUNT] = {NODE_KEYPAD, NODE_THEMES, NODE_HELP};
     const NodeKind childKinds[A11Y_PANEL_COUNT] = {NODE_BUTTON, NODE_SWATCH, NODE_HELP_LINE};
     const int childCounts[A11Y_PANEL_COUNT] = {A11Y_CELL_COUNT, A11Y_CELL_COUNT, A11Y_HELP_LINE_COUNT};
     for (int panel = 0; panel < A11Y_PANEL_COUNT; ++panel) {
         const int id = panels[panel];
-        table.nodes[id] = TreeNode{NODE_PANEL, NODE_FRAME_ID, 2 + panel, id + 1, childCounts[panel], panel, -1};
+        table.nodes[id] = TreeNode{NODE_PANEL, NODE_FRAME_ID, 1 + panel, id + 1, childCounts[panel], panel, -1};
         for (int cell = 0; cell < childCounts[panel]; ++cell) {
             table.nodes[id + 1 + cell] = TreeNode{childKinds[panel], id, cell, -1, 0, panel, cell};
         }
@@ -106,6 +106,15 @@ void SetState(uint32_t states[2], int bit)
     states[bit / 32] |= 1u << (bit % 32);
 }
 
+// The box around both, for a panel that holds the entry too.
+A11yBox Union(const A11yBox &a, const A11yBox &b)
+{
+    const int left = a.x < b.x ? a.x : b.x, top = a.y < b.y ? a.y : b.y;
+    const int right = a.x + a.width > b.x + b.width ? a.x + a.width : b.x + b.width;
+    const int bottom = a.y + a.height > b.y + b.height ? a.y + a.height : b.y + b.height;
+    return A11yBox{left, top, right - left, bottom - top};
+}
+
 }  // namespace
 
 const TreeNode &NodeAt(int id)
@@ -113,12 +122,38 @@ const TreeNode &NodeAt(int id)
     return TABLE.nodes[id];
 }
 
-int NodeChild(int id, int index)
+int EntryParent(const A11yView &view)
 {
-    const TreeNode &node = NodeAt(id);
-    if (index < 0 || index >= node.childCount) return -1;
-    if (id != NODE_FRAME_ID) return node.firstChild + index;
-    const int frameChildren[] = {NODE_ENTRY_ID, NODE_STATUS_ID, NODE_KEYPAD, NODE_THEMES, NODE_HELP};
+    return view.panel == A11Y_PANEL_KEYPAD ? NODE_KEYPAD : NODE_FRAME_ID;
+}
+
+int NodeParent(const A11yView &view, int id)
+{
+    return id == NODE_ENTRY_ID ? EntryParent(view) : NodeAt(id).parent;
+}
+
+int NodeIndexInParent(const A11yView &view, int id)
+{
+    if (id == NODE_APP) return -1;
+    if (id == NODE_ENTRY_ID) return 0;
+    const int parent = NodeAt(id).parent;
+    return NodeAt(id).indexInParent + (parent == EntryParent(view) ? 1 : 0);
+}
+
+int NodeChildCount(const A11yView &view, int id)
+{
+    return NodeAt(id).childCount + (id == EntryParent(view) ? 1 : 0);
+}
+
+int NodeChild(const A11yView &view, int id, int index)
+{
+    if (index < 0 || index >= NodeChildCount(view, id)) return -1;
+    if (id == EntryParent(view)) {
+        if (index == 0) return NODE_ENTRY_ID;
+        --index;
+    }
+    if (id != NODE_FRAME_ID) return NodeAt(id).firstChild + index;
+    const int frameChildren[] = {NODE_STATUS_ID, NODE_KEYPAD, NODE_THEMES, NODE_HELP};
     return frameChildren[index];
 }
 
@@ -182,10 +217,10 @@ const char *NodeName(const A11yView &view, int id, char *buffer, int capacity)
     return "";
 }
 
-const char *NodeDescription(const A11yView &view, int id, char *, int)
+const char *NodeDescription(const A11yView &view, int id, int resultHolder)
 {
     const TreeNode &node = NodeAt(id);
-    if (node.kind == NODE_ENTRY) return view.result;
+    if (node.kind == NODE_ENTRY || id == resultHolder) return view.result;
     if (node.kind == NODE_BUTTON) return view.labels[node.cell];
     return "";
 }
@@ -246,7 +281,7 @@ A11yBox NodeBox(const A11yView &view, int id)
     case NODE_FRAME: return A11yBox{0, 0, view.windowWidth, view.windowHeight};
     case NODE_ENTRY: return view.entry;
     case NODE_STATUS: return view.status;
-    case NODE_PANEL: return view.lower;
+    case NODE_PANEL: return id == EntryParent(view) ? Union(view.entry, view.lower) : view.lower;
     case NODE_BUTTON:
     case NODE_SWATCH: return view.cells[node.cell];
     case NODE_HELP_LINE: return view.helpLines[node.cell];

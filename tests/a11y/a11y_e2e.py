@@ -379,7 +379,8 @@ class Events:
 
     TYPES = ["object:text-changed", "object:text-caret-moved", "object:state-changed:showing",
              "object:state-changed:checked", "object:property-change:accessible-description",
-             "object:announcement", "object:state-changed:focused"]
+             "object:announcement", "object:state-changed:focused", "object:children-changed",
+             "object:property-change:accessible-parent"]
 
     def __init__(self):
         import pyatspi
@@ -394,7 +395,7 @@ class Events:
             source = event.source.name
         except Exception:
             return
-        data = event.any_data if isinstance(event.any_data, (str, int)) else None
+        data = event.any_data if isinstance(event.any_data, (str, int)) else getattr(event.any_data, "name", None)
         self.seen.append((event.type, source, event.detail1, data))
 
     def clear(self):
@@ -480,16 +481,37 @@ def check_table(app):
               "%s %r has interfaces %s, has %s" % (node.getRoleName(), name, sorted(interfaces), node.get_interfaces()))
     check(int(app.getRole()) == role("APPLICATION") and app.childCount == 1, "one frame under the application")
     keypad = nodes[(role("PANEL"), "Keypad")]
-    names = [keypad.getChildAtIndex(i).name for i in range(keypad.childCount)]
+    children = [keypad.getChildAtIndex(i).name for i in range(keypad.childCount)]
+    check(children[:1] == ["Expression"], "the entry first in the keypad while it shows: %s" % children)
+    names = children[1:]
     check(len(names) == 30 and len(set(names)) == 30, "30 buttons with distinct names: %s" % names)
     check(names[:5] == ["root", "logarithm", "pi", "clear", "off"] and names[29] == "equals",
           "buttons in action-code order: %s" % names)
+    check_place(nodes, "Keypad")
     equals = nodes[(role("PUSH_BUTTON"), "equals")].queryAction()
     check(equals.nActions == 1 and equals.getName(0) == "click" and equals.getKeyBinding(0) == "Return",
           "equals: one action click, key Return")
     help_panel = nodes[(role("PANEL"), "Help")]
     check(help_panel.childCount == 8, "eight help lines")
     return nodes
+
+
+def check_place(nodes, parent_name):
+    """The entry's place, asked both ways: its parent and index, and the
+    children of the keypad and the frame."""
+    entry = nodes[(role("ENTRY"), "Expression")]
+    parent = entry.parent
+    check(parent is not None and parent.name == parent_name and entry.getIndexInParent() == 0,
+          "the entry is the first child of %r, is in %r at %d" % (parent_name, parent and parent.name,
+                                                              entry.getIndexInParent()))
+    for name, role_name in (("Keypad", "PANEL"), ("Calculator", "FRAME")):
+        node = nodes[(role(role_name), name)]
+        names = [node.getChildAtIndex(i).name for i in range(node.childCount)]
+        check(("Expression" in names) == (name == parent_name), "the entry among %r's children: %s" % (name, names))
+    for index in range(parent.childCount if parent else 0):
+        child = parent.getChildAtIndex(index)
+        check(child.getIndexInParent() == index, "%r's child %d says it is at %d" % (parent.name, index,
+                                                                                  child.getIndexInParent()))
 
 
 def check_boxes(app, nodes):
@@ -659,6 +681,16 @@ def scenario_tree():
     check("focused" in states_of(nodes[(role("RADIO_BUTTON"), "theme 28")]) and "focused" not in states_of(entry),
           "the swatch has the focused state, the entry not")
     check(not nodes[(role("PUSH_BUTTON"), "7")].queryAction().doAction(0), "a hidden button refuses its click")
+    # The entry left the keypad before it hid, for the frame.
+    moves = [(e[0], e[1], e[2], e[3]) for e in events.of("object:children-changed")]
+    check(moves == [("object:children-changed:remove", "Keypad", 0, "Expression"),
+                    ("object:children-changed:add", "Calculator", 0, "Expression")], "the entry moved: %s" % moves)
+    kinds = [(e[0], e[1]) for e in events.seen]
+    check(kinds.index(("object:children-changed:remove", "Keypad")) < kinds.index(("object:state-changed:showing", "Keypad")),
+          "the entry out before the keypad hides: %s" % kinds)
+    check([e[3] for e in events.of("object:property-change:accessible-parent")] == ["Calculator"],
+          "the entry's new parent told: %s" % events.seen)
+    check_place(nodes, "Calculator")
     events.clear()
     click(nodes, role("RADIO_BUTTON"), "theme 1")
     wait_for(lambda: "checked" in states_of(nodes[(role("RADIO_BUTTON"), "theme 1")]), "theme 1 checked")
@@ -669,12 +701,19 @@ def scenario_tree():
     focus = [(e[1], e[2]) for e in events.of("object:state-changed:focused")]
     check(focus == [("theme 28", 0), ("theme 1", 1)], "the focus follows the theme in use: %s" % focus)
 
-    # Enter in the theme picker: the entry has no focus, so the result is announced.
+    # Enter in the theme picker: the entry has no focus, so the swatch with
+    # the focus takes the result on as its description, which a screen
+    # reader speaks; no announcement besides, or it is said twice.
     events.clear()
     xtest("type", "+1")
     xtest("key", "Return")
-    wait_for(lambda: events.of("object:announcement"), "the result announced")
-    check([e[3] for e in events.of("object:announcement")] == ["43"], "announced once: %s" % events.seen)
+    swatch = nodes[(role("RADIO_BUTTON"), "theme 1")]
+    wait_for(lambda: events.of("object:property-change:accessible-description", "theme 1"), "the swatch's description")
+    check([e[3] for e in events.of("object:property-change:accessible-description", "theme 1")] == ["43"],
+          "the result as the focused swatch's description, once: %s" % events.seen)
+    check(swatch.description == "43", "the swatch's description is the result: %r" % swatch.description)
+    check(nodes[(role("RADIO_BUTTON"), "theme 28")].description == "", "no other swatch has it")
+    check(holds_for(lambda: not events.of("object:announcement"), 0.5), "no announcement: %s" % events.seen)
 
     # F1: the help page, its first line focused; F1 again: the keypad, the entry focused.
     events.clear()
@@ -684,12 +723,22 @@ def scenario_tree():
     wait_for(lambda: len(events.of("object:state-changed:focused")) >= 2, "the focus moved to the help page")
     focus = [(e[1], e[2]) for e in events.of("object:state-changed:focused")]
     check(focus == [("theme 1", 0), ("C/Ctrl key - Clear all", 1)], "the focus on the first help line: %s" % focus)
+    # The result stays with the focus it was heard with.
+    check([e[3] for e in events.of("object:property-change:accessible-description", "theme 1")] == [""],
+          "the swatch gives the result up with the focus: %s" % events.seen)
+    check(swatch.description == "", "the swatch's description empty again: %r" % swatch.description)
+    check(not events.of("object:children-changed"), "the entry stays in the frame: %s" % events.seen)
     events.clear()
     xtest("key", "F1")
     wait_for(lambda: len(events.of("object:state-changed:focused")) >= 2, "the focus back in the entry")
     focus = [(e[1], e[2]) for e in events.of("object:state-changed:focused")]
     check(focus == [("C/Ctrl key - Clear all", 0), ("Expression", 1)], "the focus back in the entry: %s" % focus)
     check("focused" in states_of(entry), "the entry focused again")
+    # The entry came back into the keypad once it showed, before the focus.
+    kinds = [(e[0], e[1]) for e in events.seen]
+    check(kinds.index(("object:state-changed:showing", "Keypad")) < kinds.index(("object:children-changed:add", "Keypad"))
+          < kinds.index(("object:state-changed:focused", "Expression")), "the entry in, then focused: %s" % kinds)
+    check_place(nodes, "Keypad")
     if WAYLAND:
         check_keyboard_focus(nodes, events)
 

@@ -54,14 +54,22 @@ STEPS = [
     # The theme picker: its name, and the swatch of the theme in use.
     ("Tab", ("key", "Tab"), ["Themes panel", "theme 28", "selected radio button"],
      ["Themes panel", "theme 28 selected radio button"], []),
+    # The keys still edit the expression: Enter gives its result, said once.
+    ("Enter in themes", ("key", "Return"), ["return", "8"], ["return", "8"], ["8"]),
+    # The keypad back: its name, then the expression with the result.
+    ("Tab again", ("key", "Tab"), ["Keypad panel", "Expression entry 8"], ["Keypad panel", "Expression entry 8"], []),
     # The help page: its name and lines, then the first line, which has the focus.
     ("F1", ("key", "F1"), ["Help panel", FIRST_HELP_LINE + " label"], ["Help " + FIRST_HELP_LINE, FIRST_HELP_LINE], []),
-    # The keypad back: the focus is in the expression again, with the last result.
-    ("F1 again", ("key", "F1"), ["Expression entry 8"], ["Expression entry 8"], []),
-    # 8 is left; the keypad's equals button, pressed through its action.
-    ("equals action", ("action", "equals"), ["8"], ["8"], ["8"]),
+    # A key typed under the help page goes before the 8; Enter gives 18, said once.
+    ("1 in help", ("type", "1"), ["1"], ["1"], []),
+    ("Enter in help", ("key", "Return"), ["return", "18"], ["return", "18"], ["18"]),
+    # The keypad back again.
+    ("F1 again", ("key", "F1"), ["Keypad panel", "Expression entry 18"], ["Keypad panel", "Expression entry 18"], []),
+    # A 2 after the 1; the keypad's equals button, pressed through its action.
+    ("2", ("type", "2"), ["2"], ["2"], []),
+    ("equals action", ("action", "equals"), ["128"], ["128"], ["128"]),
     # Orca's own command "where am I" (keypad Enter), which the calculator ignores.
-    ("where am I", ("key", "KP_Enter"), ["Expression entry 8"], ["Expression entry 8"], []),
+    ("where am I", ("key", "KP_Enter"), ["Expression entry 128"], ["Expression entry 128"], []),
 ]
 
 # The utterance, then a voice's name and its settings where Orca gives them.
