@@ -14,9 +14,12 @@
 
 namespace {
 
+// No output is finer than 64 times: a scale beyond is taken as none.
+constexpr uint32_t LARGEST_SCALE = 64 * SCALE_DENOMINATOR;
+
 void OnPreferredScale(void *, wp_fractional_scale_v1 *, uint32_t scale)
 {
-    wayland.preferredScale = scale > 0 && scale < 120u * 64u ? static_cast<int>(scale) : 0;
+    wayland.preferredScale = scale > 0 && scale <= LARGEST_SCALE ? static_cast<int>(scale) : 0;
     WaylandUpdateScale();
 }
 
