@@ -69,12 +69,12 @@ std::vector<std::smatch> Matching(const std::vector<std::string> &requests, cons
     return found;
 }
 
-const std::regex CREATE_BUFFER(R"(wl_shm_pool@\d+\.create_buffer\(new id wl_buffer@\d+, \d+, (\d+), (\d+),)");
-const std::regex BUFFER_SCALE(R"(wl_surface@\d+\.set_buffer_scale\((\d+)\))");
-const std::regex DESTINATION(R"(wp_viewport@\d+\.set_destination\((-?\d+), (-?\d+)\))");
-const std::regex GET_VIEWPORT(R"(wp_viewporter@\d+\.get_viewport\()");
-const std::regex SET_SHAPE(R"(wp_cursor_shape_device_v1@\d+\.set_shape\(\d+, (\d+)\))");
-const std::regex SET_CURSOR(R"(wl_pointer@\d+\.set_cursor\()");
+const std::regex CREATE_BUFFER(R"(wl_shm_pool[@#]\d+\.create_buffer\(new id wl_buffer[@#]\d+, \d+, (\d+), (\d+),)");
+const std::regex BUFFER_SCALE(R"(wl_surface[@#]\d+\.set_buffer_scale\((\d+)\))");
+const std::regex DESTINATION(R"(wp_viewport[@#]\d+\.set_destination\((-?\d+), (-?\d+)\))");
+const std::regex GET_VIEWPORT(R"(wp_viewporter[@#]\d+\.get_viewport\()");
+const std::regex SET_SHAPE(R"(wp_cursor_shape_device_v1[@#]\d+\.set_shape\(\d+, (\d+)\))");
+const std::regex SET_CURSOR(R"(wl_pointer[@#]\d+\.set_cursor\()");
 
 bool HasBuffer(const std::vector<std::string> &requests, int width, int height)
 {
@@ -103,7 +103,11 @@ std::string Joined(const std::vector<std::string> &requests, const std::regex &o
     for (const std::string &request : requests) {
         if (std::regex_search(request, only)) text += "\n  " + request;
     }
-    return text.empty() ? " none" : text;
+    if (!text.empty()) return text;
+    // None: a few of what was sent, to show how the trace reads.
+    text = " none, of " + std::to_string(requests.size()) + " requests, the first:";
+    for (size_t i = 0; i < requests.size() && i < 5; ++i) text += "\n  " + requests[i];
+    return text;
 }
 
 class WaylandScaleTest : public testing::Test, protected e2e::WaylandTest {
@@ -291,18 +295,21 @@ TEST_F(WaylandScaleTest, PointerShapesGoByNameWhereOfferedElseFromTheTheme)
     ASSERT_TRUE(wh::MovePointer(&server, x, keypad));
     std::vector<std::string> requests;
     if (shapes) {
-        // default 1, text 9, pointer 4, then default again
+        // default 1, then text 9, pointer 4 and default again in that order
+        // (a frame may show the arrow between them while the result comes).
         const std::vector<std::string> wanted = {"1", "9", "4", "1"};
         auto allShapes = [&wanted](const std::vector<std::string> &sent) {
-            const std::vector<std::smatch> set = Matching(sent, SET_SHAPE);
-            if (set.size() < wanted.size()) return false;
-            for (size_t i = 0; i < wanted.size(); ++i) {
-                if (set[set.size() - wanted.size() + i][1] != wanted[i]) return false;
+            size_t next = 0;
+            for (const std::smatch &set : Matching(sent, SET_SHAPE)) {
+                if (next < wanted.size() && set[1] == wanted[next]) ++next;
             }
-            return true;
+            return next == wanted.size();
         };
         EXPECT_TRUE(AwaitRequests(run.child, 0, allShapes, &requests))
             << "shapes sent:" << Joined(requests, SET_SHAPE);
+        for (const std::smatch &set : Matching(requests, SET_SHAPE)) {
+            EXPECT_TRUE(set[1] == "1" || set[1] == "4" || set[1] == "9") << "a shape the calculator never shows: " << set[1];
+        }
         EXPECT_TRUE(Matching(requests, SET_CURSOR).empty()) << "a cursor image beside the shapes";
         EXPECT_EQ(watch.Openings(), 0) << "the cursor theme was opened";
     } else {
