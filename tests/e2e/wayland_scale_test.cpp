@@ -177,13 +177,15 @@ TEST_F(WaylandScaleTest, TheBufferFollowsTheOutputsScaleWithWhatTheCompositorOff
     std::vector<std::string> requests;
     if (fractional) {
         SCOPED_TRACE("fractional scale 1.5");
-        const bool sized = AwaitRequests(run.child, mark, [](const auto &sent) { return HasBuffer(sent, 750, 1200); },
-                                         &requests);
-        ASSERT_TRUE(sized) << "no 750 x 1200 buffer; buffers:" << Joined(requests, CREATE_BUFFER);
+        // The buffer is made as the frame is drawn, and goes out with the
+        // viewport's destination when the frame is committed.
+        auto committed = [](const std::vector<std::string> &sent) {
+            return HasBuffer(sent, 750, 1200) && !Matching(sent, DESTINATION).empty();
+        };
+        ASSERT_TRUE(AwaitRequests(run.child, mark, committed, &requests))
+            << "buffers:" << Joined(requests, CREATE_BUFFER) << "\ndestinations:" << Joined(requests, DESTINATION);
         for (const std::smatch &scale : Matching(requests, BUFFER_SCALE)) EXPECT_EQ(scale[1], "1");
-        const std::vector<std::smatch> destinations = Matching(requests, DESTINATION);
-        ASSERT_FALSE(destinations.empty()) << "the viewport was never given the window's size";
-        for (const std::smatch &destination : destinations) {
+        for (const std::smatch &destination : Matching(requests, DESTINATION)) {
             EXPECT_EQ(destination[1], "500");
             EXPECT_EQ(destination[2], "800");
         }
