@@ -50,20 +50,22 @@ inline testing::AssertionResult LaunchOnWayland(const wh::WaylandServer &server,
     return testing::AssertionSuccess();
 }
 
-// The window's pixels now, in its box on the output.
-inline bool ReadWindow(const wh::WaylandServer &server, const wh::WindowInfo &window, RgbImage *image)
+// The window's pixels now, in its box on the output (at grim's scale, or
+// at `scale` times the logical box).
+inline bool ReadWindow(const wh::WaylandServer &server, const wh::WindowInfo &window, RgbImage *image,
+                       double scale = 0)
 {
-    return wh::ReadPixels(server, window.x, window.y, window.width, window.height, image);
+    return wh::ReadPixels(server, window.x, window.y, window.width, window.height, image, scale);
 }
 
 // Waits until the window's pixels pass the test; the last read in *last.
 template <typename Test>
 bool AwaitWindowPixels(const wh::WaylandServer &server, const wh::WindowInfo &window, Test test, double timeoutSeconds,
-                       RgbImage *last)
+                       RgbImage *last, double scale = 0)
 {
     const double deadline = xh::Now() + timeoutSeconds;
     do {
-        if (ReadWindow(server, window, last) && test(*last)) return true;
+        if (ReadWindow(server, window, last, scale) && test(*last)) return true;
         xh::SleepMs(20);
     } while (xh::Now() < deadline);
     return false;

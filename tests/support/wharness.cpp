@@ -103,6 +103,7 @@ struct InputClient {
     zwlr_virtual_pointer_v1 *pointer = nullptr;
     xkb_context *context = nullptr;
     xkb_keymap *keymap = nullptr;
+    std::vector<std::string> globals;  // the interfaces the registry offered
 };
 
 namespace {
@@ -110,6 +111,7 @@ namespace {
 void OnGlobal(void *data, wl_registry *registry, uint32_t name, const char *interface, uint32_t)
 {
     auto *client = static_cast<InputClient *>(data);
+    client->globals.push_back(interface);
     if (std::strcmp(interface, wl_seat_interface.name) == 0 && client->seat == nullptr) {
         client->seat = static_cast<wl_seat *>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
     } else if (std::strcmp(interface, zwp_virtual_keyboard_manager_v1_interface.name) == 0) {
@@ -394,12 +396,28 @@ bool WaitForWindow(const WaylandServer &server, const std::string &appId, double
     return true;
 }
 
-bool ReadPixels(const WaylandServer &server, int x, int y, int width, int height, RgbImage *image)
+bool CompositorOffers(const WaylandServer &server, const std::string &interface)
+{
+    if (server.input == nullptr) return false;
+    for (const std::string &offered : server.input->globals) {
+        if (offered == interface) return true;
+    }
+    return false;
+}
+
+bool ReadPixels(const WaylandServer &server, int x, int y, int width, int height, RgbImage *image, double scale)
 {
     const std::string path = server.runtimeDir.substr(0, server.runtimeDir.rfind('/')) + "/shot.ppm";
     const std::string box = std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(width) + "x" +
                             std::to_string(height);
-    if (!RunTool({"grim", "-g", box, "-t", "ppm", path}, ClientEnvironment(server), nullptr)) return false;
+    std::vector<std::string> argv = {"grim", "-g", box, "-t", "ppm"};
+    if (scale > 0) {
+        char factor[32];
+        std::snprintf(factor, sizeof factor, "%g", scale);
+        argv.insert(argv.end(), {"-s", factor});
+    }
+    argv.push_back(path);
+    if (!RunTool(argv, ClientEnvironment(server), nullptr)) return false;
     const std::string data = xh::ReadTextFile(path);
     int w = 0, h = 0, maximum = 0, consumed = 0;
     if (std::sscanf(data.c_str(), "P6 %d %d %d%n", &w, &h, &maximum, &consumed) != 3 || maximum != 255) {

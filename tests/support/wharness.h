@@ -67,8 +67,15 @@ bool WaitForWindow(const WaylandServer &server, const std::string &appId, double
 // The window's box and title now; false when there is no such window.
 bool FindWindow(const WaylandServer &server, const std::string &appId, WindowInfo *info);
 
-// The output's pixels in the box (output coordinates), through grim.
-bool ReadPixels(const WaylandServer &server, int x, int y, int width, int height, RgbImage *image);
+// Whether the compositor offers a global of the interface (as its registry
+// told the rig's input client at start).
+bool CompositorOffers(const WaylandServer &server, const std::string &interface);
+
+// The output's pixels in the box (output coordinates), through grim, at the
+// output's own pixels times `scale` (0: grim's choice, the largest integer
+// scale of the outputs).
+bool ReadPixels(const WaylandServer &server, int x, int y, int width, int height, RgbImage *image,
+                double scale = 0);
 
 // Input through the harness's own virtual devices (US layout). Each call
 // returns once the compositor has taken the events.

@@ -9,15 +9,19 @@
  * waits (nothing blocks, so a hidden window only stops showing) and goes
  * with the callback. Frames come back to back only then: a frame after a
  * pause asks for no callback, so an idle window wakes only for its caret.
- * The buffer is at the output's integer scale and the core sees the window
- * in buffer pixels, so at scale 2 it draws what X11's window at twice the
- * size shows.
+ * The buffer is at the window's scale and the core sees the window in
+ * buffer pixels, so at scale 2 it draws what X11's window at twice the size
+ * shows. The scale is the compositor's preferred fractional one, shown
+ * through a viewport, where both protocols are offered; else the integer
+ * scale of the outputs the window is on, as the surface's buffer scale.
  */
 #include "backend.h"
 #include "backend_table.h"
 #include "core.h"
 #include "core_selection.h"
 #include "wait_sources.h"
+#include "wayland_cursor_shape.h"
+#include "wayland_fractional.h"
 #include "wayland_input.h"
 #include "wayland_selection.h"
 #include "wayland_state.h"
@@ -94,11 +98,16 @@ WaylandBuffer *DrawingBuffer()
     return buffer;
 }
 
-// A new size: a buffer of that size, zeros, which the present path draws whole.
+// A new size: a buffer of that size, zeros, which the present path draws
+// whole. The frame asking for it was sized by the window's logical size and
+// scale now (no events are taken between a frame's start and its present).
 bool ResizeCanvas(void *, int width, int height)
 {
     wayland.canvasWidth = width;
     wayland.canvasHeight = height;
+    wayland.canvasLogicalWidth = wayland.width;
+    wayland.canvasLogicalHeight = wayland.height;
+    wayland.canvasScale = wayland.scale;
     wayland.drawing = nullptr;
     wayland.shown = nullptr;
     WaylandBuffer *buffer = DrawingBuffer();
@@ -127,16 +136,35 @@ int EnteredScale()
 // The core sees the window in buffer pixels.
 void TellCoreSize()
 {
-    CoreWindowSizeEvent(wayland.width * wayland.scale, wayland.height * wayland.scale);
+    CoreWindowSizeEvent(ScaledLength(wayland.width, wayland.scale.numerator),
+                        ScaledLength(wayland.height, wayland.scale.numerator));
 }
 
-void UpdateScale()
+}  // namespace
+
+void WaylandUpdateScale()
 {
-    const int scale = EnteredScale();
-    if (scale == wayland.scale) return;
+    const WaylandScale scale = ChooseScale(WaylandFractionalActive(), wayland.preferredScale, EnteredScale());
+    if (SameScale(scale, wayland.scale)) return;
     wayland.scale = scale;
     TellCoreSize();
     WaylandPointerScaleChanged();
+}
+
+namespace {
+
+// A buffer of the size the window has now goes out at its scale now; one
+// drawn before a change goes out as what it was drawn for, until the next
+// frame replaces it.
+void DescribeBuffer(const WaylandBuffer &buffer)
+{
+    const bool current = buffer.width == ScaledLength(wayland.width, wayland.scale.numerator) &&
+                         buffer.height == ScaledLength(wayland.height, wayland.scale.numerator);
+    const WaylandScale scale = current ? wayland.scale : wayland.canvasScale;
+    wl_surface_set_buffer_scale(wayland.surface, scale.bufferScale > 0 ? scale.bufferScale : 1);
+    if (!scale.viewport) return;
+    WaylandViewportDestination(current ? wayland.width : wayland.canvasLogicalWidth,
+                               current ? wayland.height : wayland.canvasLogicalHeight);
 }
 
 //----------------------------------------------------------------------------------
@@ -160,7 +188,7 @@ void CommitWaitingFrame()
     WaylandBuffer *buffer = wayland.drawing;
     if (buffer == nullptr) return;
     const DrawRegion box = wayland.waitingBox;
-    wl_surface_set_buffer_scale(wayland.surface, wayland.scale);
+    DescribeBuffer(*buffer);
     wl_surface_attach(wayland.surface, buffer->buffer, 0, 0);
     wl_surface_damage_buffer(wayland.surface, box.x, box.y, box.width, box.height);
     const double now = WaylandNow();
@@ -251,7 +279,7 @@ void OnSurfaceEnter(void *, wl_surface *, wl_output *output)
     for (WaylandOutput &known : wayland.outputs) {
         if (known.output == output) known.entered = true;
     }
-    UpdateScale();
+    WaylandUpdateScale();
 }
 
 void OnSurfaceLeave(void *, wl_surface *, wl_output *output)
@@ -259,7 +287,7 @@ void OnSurfaceLeave(void *, wl_surface *, wl_output *output)
     for (WaylandOutput &known : wayland.outputs) {
         if (known.output == output) known.entered = false;
     }
-    UpdateScale();
+    WaylandUpdateScale();
 }
 
 // Member by member: newer libwayland versions add more, left null.
@@ -283,7 +311,7 @@ void OnOutputGeometry(void *, wl_output *, int32_t, int32_t, int32_t, int32_t, i
 void OnOutputMode(void *, wl_output *, uint32_t, int32_t, int32_t, int32_t) {}
 void OnOutputDone(void *, wl_output *)
 {
-    UpdateScale();
+    WaylandUpdateScale();
 }
 
 void OnOutputScale(void *data, wl_output *, int32_t factor)
@@ -359,7 +387,8 @@ void OnGlobal(void *, wl_registry *registry, uint32_t name, const char *interfac
     } else if (std::strcmp(interface, zxdg_decoration_manager_v1_interface.name) == 0) {
         wayland.decorationManager = static_cast<zxdg_decoration_manager_v1 *>(
             wl_registry_bind(registry, name, &zxdg_decoration_manager_v1_interface, 1));
-    } else {
+    } else if (!WaylandFractionalGlobal(registry, name, interface, version) &&
+               !WaylandCursorShapeGlobal(registry, name, interface, version)) {
         WaylandSelectionGlobal(registry, name, interface, version);
     }
 }
@@ -371,7 +400,7 @@ void OnGlobalRemove(void *, wl_registry *, uint32_t name)
         wl_output_destroy(output.output);
         output = WaylandOutput{};
     }
-    UpdateScale();
+    WaylandUpdateScale();
 }
 
 constexpr wl_registry_listener REGISTRY_LISTENER = {OnGlobal, OnGlobalRemove};
@@ -384,10 +413,12 @@ void CloseAll()
     if (wayland.display == nullptr) return;
     WaylandSelectionClose();
     WaylandPointerDetach();
+    WaylandCursorShapeClose();
     WaylandKeyboardDetach();
     CloseWaylandKeyboard(&wayland.keys);
     DestroyBufferPool(&wayland.buffers);
     if (wayland.frameCallback != nullptr) wl_callback_destroy(wayland.frameCallback);
+    WaylandFractionalClose();
     if (wayland.decoration != nullptr) zxdg_toplevel_decoration_v1_destroy(wayland.decoration);
     if (wayland.toplevel != nullptr) xdg_toplevel_destroy(wayland.toplevel);
     if (wayland.xdgSurface != nullptr) xdg_surface_destroy(wayland.xdgSurface);
@@ -417,6 +448,7 @@ void CreateToplevel(const char *title)
 {
     wayland.surface = wl_compositor_create_surface(wayland.compositor);
     wl_surface_add_listener(wayland.surface, &WL_SURFACE_LISTENER, nullptr);
+    WaylandFractionalAttach();
     wayland.xdgSurface = xdg_wm_base_get_xdg_surface(wayland.wmBase, wayland.surface);
     xdg_surface_add_listener(wayland.xdgSurface, &SURFACE_LISTENER, nullptr);
     wayland.toplevel = xdg_surface_get_toplevel(wayland.xdgSurface);
@@ -464,7 +496,7 @@ bool WaylandOpenWindow(int width, int height, const char *title, unsigned int co
     wayland.lastCommit = -1.0;
     wayland.display = wl_display_connect(nullptr);
     if (wayland.display == nullptr) return false;
-    wayland.scale = 1;
+    wayland.scale = ChooseScale(false, 0, 1);
     wayland.width = width < 1 ? 1 : width;
     wayland.height = height < 1 ? 1 : height;
     wayland.resizable = (configFlags & FLAG_WINDOW_RESIZABLE) != 0;
@@ -476,10 +508,12 @@ bool WaylandOpenWindow(int width, int height, const char *title, unsigned int co
     }
     WaylandSelectionOpen();
     CreateToplevel(title);
+    wayland.scale = ChooseScale(WaylandFractionalActive(), 0, 1);
     if (!AwaitFirstConfigure()) return Fail("the Wayland compositor never configured the window");
     wayland.buffers.releases = wl_display_create_queue(wayland.display);
     StartFramePresenter(&wayland.presenter, CanvasStorage{&wayland, ResizeCanvas, CanvasPixels});
-    if (!SizeFramePresenter(&wayland.presenter, wayland.width * wayland.scale, wayland.height * wayland.scale)) {
+    if (!SizeFramePresenter(&wayland.presenter, ScaledLength(wayland.width, wayland.scale.numerator),
+                            ScaledLength(wayland.height, wayland.scale.numerator))) {
         return Fail(nullptr);
     }
     TellCoreSize();

@@ -5,6 +5,7 @@
 
 #include "core.h"
 #include "raylib.h"
+#include "wayland_cursor_shape.h"
 #include "wayland_state.h"
 
 #include <wayland-client.h>
@@ -85,20 +86,23 @@ int CursorSize()
     return parsed > 0 ? parsed : 24;
 }
 
-// The theme is loaded at the first shape shown, at the window's scale.
-wl_cursor_theme *CursorTheme()
+// The theme is loaded at the first shape shown, at the window's scale (an
+// integer one: a fractional scale takes the next finer).
+wl_cursor_theme *CursorTheme(int scale)
 {
-    if (wayland.cursorTheme != nullptr && wayland.cursorThemeScale == wayland.scale) return wayland.cursorTheme;
+    if (wayland.cursorTheme != nullptr && wayland.cursorThemeScale == scale) return wayland.cursorTheme;
     if (wayland.cursorTheme != nullptr) wl_cursor_theme_destroy(wayland.cursorTheme);
-    wayland.cursorTheme = wl_cursor_theme_load(std::getenv("XCURSOR_THEME"), CursorSize() * wayland.scale, wayland.shm);
-    wayland.cursorThemeScale = wayland.scale;
+    wayland.cursorTheme = wl_cursor_theme_load(std::getenv("XCURSOR_THEME"), CursorSize() * scale, wayland.shm);
+    wayland.cursorThemeScale = scale;
     return wayland.cursorTheme;
 }
 
 void ShowPointerShape()
 {
     if (wayland.pointer == nullptr || !wayland.pointerInside) return;
-    wl_cursor_theme *theme = CursorTheme();
+    if (WaylandShowCursorShape(wayland.pointerShape, wayland.pointerSerial)) return;
+    const int scale = CeilingScale(wayland.scale.numerator);
+    wl_cursor_theme *theme = CursorTheme(scale);
     wl_cursor *cursor = theme != nullptr ? wl_cursor_theme_get_cursor(theme, CursorName(wayland.pointerShape)) : nullptr;
     if (cursor == nullptr && theme != nullptr) cursor = wl_cursor_theme_get_cursor(theme, "left_ptr");
     if (cursor == nullptr || cursor->image_count == 0) return;
@@ -106,7 +110,6 @@ void ShowPointerShape()
     wl_buffer *buffer = wl_cursor_image_get_buffer(image);
     if (buffer == nullptr) return;
     if (wayland.cursorSurface == nullptr) wayland.cursorSurface = wl_compositor_create_surface(wayland.compositor);
-    const int scale = wayland.scale;
     wl_surface_set_buffer_scale(wayland.cursorSurface, scale);
     wl_surface_attach(wayland.cursorSurface, buffer, 0, 0);
     wl_surface_damage_buffer(wayland.cursorSurface, 0, 0, static_cast<int32_t>(image->width),
@@ -119,8 +122,8 @@ void ShowPointerShape()
 // The core sees the window in buffer pixels.
 void MoveTo(wl_fixed_t x, wl_fixed_t y)
 {
-    const float scale = static_cast<float>(wayland.scale);
-    CoreMouseMoveEvent(static_cast<float>(wl_fixed_to_double(x)) * scale, static_cast<float>(wl_fixed_to_double(y)) * scale);
+    const int scale = wayland.scale.numerator;
+    CoreMouseMoveEvent(ScaledPosition(wl_fixed_to_double(x), scale), ScaledPosition(wl_fixed_to_double(y), scale));
 }
 
 void OnPointerEnter(void *, wl_pointer *, uint32_t serial, wl_surface *, wl_fixed_t x, wl_fixed_t y)
@@ -206,10 +209,12 @@ void WaylandPointerAttach(wl_pointer *pointer)
 {
     wayland.pointer = pointer;
     wl_pointer_add_listener(pointer, &POINTER_LISTENER, nullptr);
+    WaylandCursorShapeAttach(pointer);
 }
 
 void WaylandPointerDetach()
 {
+    WaylandCursorShapeDetach();
     if (wayland.cursorSurface != nullptr) wl_surface_destroy(wayland.cursorSurface);
     if (wayland.cursorTheme != nullptr) wl_cursor_theme_destroy(wayland.cursorTheme);
     if (wayland.pointer != nullptr) wl_pointer_release(wayland.pointer);

@@ -1,7 +1,7 @@
 /*
  * The seat's keyboard and pointer: their events fed to the core (the
- * keyboard through wayland_keyboard.h), and the pointer's shape from the
- * cursor theme.
+ * keyboard through wayland_keyboard.h), and the pointer's shape, by name
+ * where the compositor offers cursor-shape-v1, else from the cursor theme.
  */
 #ifndef CALC_WAYLAND_INPUT_H
 #define CALC_WAYLAND_INPUT_H

@@ -7,6 +7,7 @@
 
 #include "frame_present.h"
 #include "wayland_keyboard.h"
+#include "wayland_scale.h"
 #include "wayland_shm.h"
 
 #include <ctime>
@@ -31,6 +32,12 @@ struct zxdg_decoration_manager_v1;
 struct zxdg_toplevel_decoration_v1;
 struct zwp_primary_selection_device_manager_v1;
 struct zwp_primary_selection_device_v1;
+struct wp_cursor_shape_device_v1;
+struct wp_cursor_shape_manager_v1;
+struct wp_fractional_scale_manager_v1;
+struct wp_fractional_scale_v1;
+struct wp_viewport;
+struct wp_viewporter;
 
 constexpr int WAYLAND_OUTPUT_CAPACITY = 8;
 
@@ -56,6 +63,12 @@ struct WaylandBackend {
     zwp_primary_selection_device_v1 *primaryDevice;
     zxdg_decoration_manager_v1 *decorationManager;
     zxdg_toplevel_decoration_v1 *decoration;
+    wp_viewporter *viewporter;
+    wp_viewport *viewport;                       // both the viewport and the fractional
+    wp_fractional_scale_manager_v1 *fractionalManager;  // scale, or neither
+    wp_fractional_scale_v1 *fractionalScale;
+    int preferredScale;   // the compositor's, in 120ths; 0: none yet
+    wp_cursor_shape_manager_v1 *cursorShapeManager;
     WaylandOutput outputs[WAYLAND_OUTPUT_CAPACITY];
 
     wl_surface *surface;
@@ -67,12 +80,16 @@ struct WaylandBackend {
     int width, height;    // logical, as the compositor last configured
     int pendingWidth, pendingHeight;  // of the configure not yet done
     int minWidth, minHeight;          // logical; 0: none
-    int scale;            // buffer pixels a logical pixel
+    WaylandScale scale;   // the window's now
     bool focused;
     bool firstFrameOut;            // the seat's devices come after it
     uint32_t seatCapabilities;
 
     int canvasWidth, canvasHeight;  // the frames' size, in buffer pixels
+    // The logical size and scale the canvas was made for, which a buffer
+    // drawn before a change of either still goes out with.
+    int canvasLogicalWidth, canvasLogicalHeight;
+    WaylandScale canvasScale;
     FramePresenter presenter;
     WaylandBufferPool buffers;
     WaylandBuffer *drawing;        // the buffer frames are drawn into; null: none taken yet
@@ -86,6 +103,7 @@ struct WaylandBackend {
     WaylandKeyboard keys;
     uint32_t lastSerial;           // of the latest input event, for the selections
     uint32_t pointerSerial;        // of the pointer's entry, for its shape
+    wp_cursor_shape_device_v1 *cursorShapeDevice;  // the shapes by name; the theme is never loaded then
     wl_surface *cursorSurface;
     wl_cursor_theme *cursorTheme;
     int cursorThemeScale;
@@ -99,5 +117,9 @@ extern WaylandBackend wayland;
 
 // The backend's clock, as PlatformTime.
 double WaylandNow();
+
+// The window takes the scale its outputs and the compositor give it now
+// (the next frame is drawn at it).
+void WaylandUpdateScale();
 
 #endif
