@@ -14,6 +14,7 @@
 #include "golden_screens.h"
 #include "png_file.h"
 #include "westonharness.h"
+#include "wharness.h"
 
 #include "calculator_run.h"
 
@@ -91,6 +92,10 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(server.output, 0u) << "no weston: " << startError;
+        bool decorates = true;
+        ASSERT_TRUE(wh::OffersGlobal(server.runtimeDir, server.socket, "zxdg_decoration_manager_v1", &decorates))
+            << wh::LastError();
+        ASSERT_FALSE(decorates) << "this weston offers xdg-decoration: the suite needs a compositor that does not";
     }
     void TearDown() override
     {

@@ -73,7 +73,7 @@ TEST_F(WaylandWindowTest, OpensAsTheCalculatorsToplevelAndSaysWhichBackend)
 TEST_F(WaylandWindowTest, NoTitleBarOfOurOwnWhereTheCompositorDecorates)
 {
     bool decorates = false;
-    ASSERT_TRUE(wh::OffersGlobal(server, "zxdg_decoration_manager_v1", &decorates)) << wh::LastError();
+    ASSERT_TRUE(wh::OffersGlobal(server.runtimeDir, server.socket, "zxdg_decoration_manager_v1", &decorates)) << wh::LastError();
     ASSERT_TRUE(decorates) << "this sway offers no xdg-decoration: the window draws its own bar (see the title bar suite)";
     ASSERT_TRUE(e2e::OpenOnWayland(server, &run, {"WAYLAND_DEBUG=client"}));
     EXPECT_EQ(run.window.width, 500);

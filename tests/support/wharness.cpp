@@ -408,9 +408,10 @@ constexpr wl_registry_listener LOOK_LISTENER = {OnAnyGlobal, OnGlobalRemove};
 
 }  // namespace
 
-bool OffersGlobal(const WaylandServer &server, const std::string &interface, bool *offered)
+bool OffersGlobal(const std::string &runtimeDir, const std::string &socket, const std::string &interface,
+                  bool *offered)
 {
-    wl_display *display = ConnectTo(server.runtimeDir + "/" + server.socket);
+    wl_display *display = ConnectTo(runtimeDir + "/" + socket);
     if (display == nullptr) return Fail("cannot connect to the compositor");
     std::pair<std::string, bool> wanted{interface, false};
     wl_registry *registry = wl_display_get_registry(display);
