@@ -25,6 +25,7 @@
 
 namespace {
 
+// At scale 1; the output's pixels are the scale times these.
 constexpr int CONTENT_WIDTH = 500;
 constexpr int CONTENT_HEIGHT = 800;
 constexpr int PLACE_X = 60;    // where each test puts the content's top-left corner
@@ -81,9 +82,14 @@ bool Locate(const RgbImage &output, int contentHeight, Placed *placed)
 
 class WaylandTitleBarTest : public testing::Test {
 protected:
+    static void StartAt(int outputScale)
+    {
+        scale = outputScale;
+        if (!wst::StartWeston(&server, 1024, 900, scale)) startError = wst::LastError();
+    }
     static void SetUpTestSuite()
     {
-        if (!wst::StartWeston(&server)) startError = wst::LastError();
+        StartAt(1);
     }
     static void TearDownTestSuite()
     {
@@ -126,12 +132,13 @@ protected:
 
     static bool ShowsStart(const RgbImage &content)
     {
-        return content.width == CONTENT_WIDTH && e2e::ShowsBackground(content, e2e::START_BACKGROUND);
+        return content.width == CONTENT_WIDTH * scale && e2e::ShowsBackground(content, e2e::START_BACKGROUND);
     }
 
     // Waits for the content to be one of the row's golden images.
-    testing::AssertionResult AwaitGolden(const std::string &name, int contentHeight = CONTENT_HEIGHT)
+    testing::AssertionResult AwaitGolden(const std::string &name)
     {
+        const int contentHeight = CONTENT_HEIGHT * scale;
         const GoldenScreen &screen = Row(name);
         std::vector<RgbImage> goldens;
         for (GoldenPhase phase : GoldenPhases(screen)) {
@@ -140,6 +147,7 @@ protected:
             if (!ReadGolden(screen, phase, &golden, &error)) return testing::AssertionFailure() << error;
             goldens.push_back(golden);
         }
+        if (goldens.empty()) return testing::AssertionFailure() << "no golden row " << name;
         auto matches = [&goldens](const RgbImage &content) {
             for (const RgbImage &golden : goldens) {
                 if (content == golden) return true;
@@ -164,26 +172,27 @@ protected:
         launch.removeEnv = {"CALC_BACKEND"};
         if (!xh::Launch(launch, &child)) return testing::AssertionFailure() << xh::LastError();
         RgbImage last;
-        if (!AwaitWindow(CONTENT_HEIGHT, ShowsStart, &placed, &last)) {
+        if (!AwaitWindow(CONTENT_HEIGHT * scale, ShowsStart, &placed, &last)) {
             const std::string path = testing::TempDir() + "weston-output.png";
             WritePng(path, last);
             return testing::AssertionFailure() << "no window showed its first frame: " << wst::LastError()
                                                << "; stderr: " << xh::ChildStderr(child) << "; the output is in "
                                                << path;
         }
-        const int fromX = placed.content.x + CONTENT_WIDTH / 2;
-        const int fromY = placed.content.y + 100;  // in the display panel
-        if (!wst::Drag(server, fromX, fromY, fromX + PLACE_X - placed.content.x, fromY + PLACE_Y - placed.content.y,
-                       XK_Super_L)) {
+        const int fromX = placed.content.x + CONTENT_WIDTH * scale / 2;
+        const int fromY = placed.content.y + 100 * scale;  // in the display panel
+        if (!wst::Drag(server, fromX, fromY, fromX + PLACE_X * scale - placed.content.x,
+                       fromY + PLACE_Y * scale - placed.content.y, XK_Super_L)) {
             return testing::AssertionFailure() << wst::LastError();
         }
         wst::PointerAway(server);
         auto placedWhole = [this](const RgbImage &content) {
-            return ShowsStart(content) && placed.content.x == PLACE_X && placed.content.y == PLACE_Y;
+            return ShowsStart(content) && placed.content.x == PLACE_X * scale && placed.content.y == PLACE_Y * scale;
         };
-        if (!AwaitWindow(CONTENT_HEIGHT, placedWhole, &placed, &last)) {
-            return testing::AssertionFailure() << "the window did not come to " << PLACE_X << "," << PLACE_Y
-                                               << "; its content is at " << placed.content.x << "," << placed.content.y;
+        if (!AwaitWindow(CONTENT_HEIGHT * scale, placedWhole, &placed, &last)) {
+            return testing::AssertionFailure() << "the window did not come to " << PLACE_X * scale << ","
+                                               << PLACE_Y * scale << "; its content is at " << placed.content.x << ","
+                                               << placed.content.y;
         }
         return testing::AssertionSuccess();
     }
@@ -211,6 +220,7 @@ protected:
 
     static inline wst::WestonServer server;
     static inline std::string startError;
+    static inline int scale = 1;
     xh::ChildProcess child;
     Placed placed;
 };
@@ -341,6 +351,48 @@ TEST_F(WaylandTitleBarTest, DoubleClickOnTheBarTogglesMaximized)
     EXPECT_TRUE(AwaitWindow(CONTENT_HEIGHT, restored, &placed, &last))
         << "the window is " << placed.window.width << " x " << placed.window.height;
     EXPECT_TRUE(AwaitGolden("start"));
+}
+
+// The same window on an output at scale 2: the content, "sqr2*PI" evaluated,
+// is pixel for pixel the X11 window's at 1000 x 1600, under a bar twice as high, drawn at the
+// output's scale (each logical pixel a uniform 2 x 2 block), whose close
+// button is where the bar's layout puts it in logical pixels.
+class WaylandTitleBarScaledTest : public WaylandTitleBarTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        StartAt(2);
+    }
+};
+
+TEST_F(WaylandTitleBarScaledTest, ContentIsTheGoldenFrameUnderABarAtTheScale)
+{
+    ASSERT_TRUE(Open());
+    ASSERT_TRUE(wst::TypeText(server, "sqr2*PI"));
+    ASSERT_TRUE(wst::TapKey(server, XK_Return));
+    EXPECT_TRUE(AwaitGolden("window-1000x1600"));
+    EXPECT_EQ(placed.window.width, 1000);
+    ASSERT_GT(placed.barHeight, 0) << "no bar above the content";
+    EXPECT_EQ(placed.barHeight % 2, 0) << placed.barHeight;
+    RgbImage output;
+    ASSERT_TRUE(wst::ReadOutput(server, &output));
+    const RgbImage bar = Crop(output, placed.window.x, placed.window.y, placed.window.width, placed.barHeight);
+    int uneven = 0;
+    for (int y = 0; y + 1 < bar.height; y += 2) {
+        for (int x = 0; x + 1 < bar.width; x += 2) {
+            const xh::Rgb corner = xh::PixelAt(bar, x, y);
+            uneven += xh::PixelAt(bar, x + 1, y) == corner && xh::PixelAt(bar, x, y + 1) == corner &&
+                              xh::PixelAt(bar, x + 1, y + 1) == corner
+                          ? 0
+                          : 1;
+        }
+    }
+    EXPECT_EQ(uneven, 0) << "the bar is not drawn in whole logical pixels";
+    ASSERT_TRUE(Click(BarX(placed.window.width - placed.barHeight / 2), BarY(placed.barHeight / 2)));
+    xh::ExitStatus status;
+    ASSERT_TRUE(xh::WaitForExit(&child, e2e::EXIT_TIMEOUT_S, &status)) << "the close button did not close";
+    EXPECT_TRUE(status.exited);
+    EXPECT_EQ(status.code, 0);
 }
 
 }  // namespace

@@ -128,7 +128,7 @@ bool WestonPresent()
     return !FindOnPath("weston").empty() || Fail("weston is not on PATH");
 }
 
-bool StartWeston(WestonServer *server, int width, int height, double timeoutSeconds)
+bool StartWeston(WestonServer *server, int width, int height, int scale, double timeoutSeconds)
 {
     *server = WestonServer{};
     const std::string weston = FindOnPath("weston");
@@ -136,7 +136,7 @@ bool StartWeston(WestonServer *server, int width, int height, double timeoutSeco
     std::vector<std::string> options;
     if (!WestonOptions(weston, &options)) return false;
     // Room beside the output, where the pointer goes to leave it.
-    if (!xh::StartXServer(&server->x, width + 64, height + 64)) return Fail(xh::LastError());
+    if (!xh::StartXServer(&server->x, width * scale + 64, height * scale + 64)) return Fail(xh::LastError());
     char folder[] = "/tmp/calc-weston-XXXXXX";
     if (mkdtemp(folder) == nullptr) return Fail("no temporary folder");
     server->folder = folder;
@@ -145,12 +145,13 @@ bool StartWeston(WestonServer *server, int width, int height, double timeoutSeco
     server->socket = "wayland-calc";
     const std::string config = server->folder + "/weston.ini";
     if (!WriteConfig(config)) return false;
-    server->width = width;
-    server->height = height;
+    server->width = width * scale;
+    server->height = height * scale;
 
     xh::LaunchOptions launch;
     launch.argv = {weston, "--socket=" + server->socket, "--config=" + config, "--width=" + std::to_string(width),
                    "--height=" + std::to_string(height)};
+    if (scale != 1) launch.argv.push_back("--scale=" + std::to_string(scale));
     launch.argv.insert(launch.argv.end(), options.begin(), options.end());
     launch.display = server->x.name;
     launch.extraEnv = {"XDG_RUNTIME_DIR=" + server->runtimeDir, "HOME=" + server->folder};
@@ -160,7 +161,7 @@ bool StartWeston(WestonServer *server, int width, int height, double timeoutSeco
     if (!xh::Launch(launch, &server->compositor)) return Fail(xh::LastError());
     const double deadline = xh::Now() + timeoutSeconds;
     while (!SocketMade(server->runtimeDir, server->socket) ||
-           (server->output = FindOutput(server->x, width, height)) == 0) {
+           (server->output = FindOutput(server->x, server->width, server->height)) == 0) {
         if (!xh::IsRunning(&server->compositor)) {
             return Fail("weston ended: " + xh::ChildStderr(server->compositor) + xh::ChildStdout(server->compositor));
         }

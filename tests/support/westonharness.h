@@ -34,13 +34,15 @@ struct WestonServer {
     std::string runtimeDir;   // XDG_RUNTIME_DIR of weston and its clients
     std::string socket;       // WAYLAND_DISPLAY, a name in runtimeDir
     xh::XWindow output = 0;   // weston's output window in Xvfb
-    int width = 0, height = 0;
+    int width = 0, height = 0;  // the output's, in its pixels
 };
 
 // weston on PATH; false (the reason in LastError) when it is not there.
 bool WestonPresent();
 
-bool StartWeston(WestonServer *server, int width = 1024, int height = 900, double timeoutSeconds = 15);
+// An output of width x height logical pixels at the scale; the output's
+// pixels (width and height in the record) are the scale times as many.
+bool StartWeston(WestonServer *server, int width = 1024, int height = 900, int scale = 1, double timeoutSeconds = 15);
 void StopWeston(WestonServer *server);
 
 // "NAME=value" entries a client of weston needs (WAYLAND_DISPLAY, XDG_RUNTIME_DIR).
@@ -56,7 +58,8 @@ struct Box {
 };
 bool ShownBox(const RgbImage &output, Box *box);
 
-// Input on the output, in its pixels (XTest); keys go to weston's window.
+// Input on the output, in its pixels (XTest; weston takes them as the
+// logical point they lie in); keys go to weston's window.
 bool MovePointer(const WestonServer &server, int x, int y);
 // The pointer parked in the output's bottom-right corner, then off the output.
 bool PointerAway(const WestonServer &server);

@@ -107,7 +107,15 @@ void Draw()
     RasterizeDrawList(bar.drawing, CoreGlyphAtlas(), BufferPixels(*buffer), box);
     wl_surface_set_buffer_scale(bar.surface, scale);
     wl_surface_attach(bar.surface, buffer->buffer, 0, 0);
-    wl_surface_damage_buffer(bar.surface, 0, 0, width, height);
+    // A new buffer is damaged whole once; after that only the bar changes in
+    // it, the margins and the hole staying clear.
+    const bool fresh = buffer->behind.width > 0;
+    buffer->behind = DrawRegion{0, 0, 0, 0};
+    if (fresh) {
+        wl_surface_damage_buffer(bar.surface, 0, 0, width, height);
+    } else {
+        wl_surface_damage_buffer(bar.surface, box.x, box.y, box.width, box.height);
+    }
     wl_region *opaque = wl_compositor_create_region(wayland.compositor);
     wl_region_add(opaque, TITLE_BAR_MARGIN, TITLE_BAR_MARGIN, wayland.width, TITLE_BAR_HEIGHT);
     wl_surface_set_opaque_region(bar.surface, opaque);
