@@ -130,13 +130,17 @@ void Redraw()
     if (Bar().made && Shown()) Draw();
 }
 
-// The geometry is the main surface's state: it goes with its next commit,
-// the frame a new size brings.
+// The geometry and the subsurface's place are the main surface's state:
+// they go with its next commit, the frame a new size brings, or a repaint
+// asked for when only the bar came or went.
 void SetGeometry()
 {
-    const int bar = Shown() ? TITLE_BAR_HEIGHT : 0;
-    xdg_surface_set_window_geometry(wayland.xdgSurface, 0, -bar, wayland.width, wayland.height + bar);
-    if (Bar().made) wl_subsurface_set_position(Bar().subsurface, -TITLE_BAR_MARGIN, -TITLE_BAR_MARGIN - bar);
+    WaylandTitleBar &bar = Bar();
+    const int above = Shown() ? TITLE_BAR_HEIGHT : 0;
+    xdg_surface_set_window_geometry(wayland.xdgSurface, 0, -above, wayland.width, wayland.height + above);
+    if (bar.made) wl_subsurface_set_position(bar.subsurface, -TITLE_BAR_MARGIN, -TITLE_BAR_MARGIN - above);
+    if (above != bar.geometryAbove) CoreRepaintEvent();
+    bar.geometryAbove = above;
 }
 
 // The bar's part under the pointer, and its shape; (x, y) in the window

@@ -33,6 +33,7 @@ struct WaylandTitleBar {
     bool wanted;                 // the compositor leaves the decorations to us
     bool made;                   // the surface exists
     bool mapped;                 // it has a buffer (not while fullscreen)
+    int geometryAbove;           // how far the window geometry last set reaches above the content
     uint32_t subcompositorName;  // the registry's; 0: not offered
     wl_subcompositor *subcompositor;
     wl_surface *surface;
