@@ -280,13 +280,14 @@ TEST_F(WaylandTitleBarTest, DragOnTheBarMovesTheWindow)
     EXPECT_EQ(placed.window.height, before.height);
 }
 
-// Clicks on the bar, where a leaked click would put the caret at the
-// expression's start, leave the typing as it was: "2/" then "3" is 2/3.
+// Clicks on the bar leave the typing as it was: "2/" then "3" is 2/3. Had
+// they reached the app, at the bar's own coordinates, they would fall on the
+// expression line, the last one near its start, and put the caret there.
 TEST_F(WaylandTitleBarTest, ClicksOnTheBarNeverReachTheApp)
 {
     ASSERT_TRUE(Open());
     ASSERT_TRUE(wst::TypeText(server, "2/"));
-    for (int x : {20, 200}) ASSERT_TRUE(Click(BarX(x), BarY(placed.barHeight - 6)));
+    for (int x : {200, 20}) ASSERT_TRUE(Click(BarX(x), BarY(placed.barHeight - 6)));
     wst::PointerAway(server);
     ASSERT_TRUE(wst::TypeText(server, "3"));
     ASSERT_TRUE(wst::TapKey(server, XK_Return));
