@@ -634,6 +634,7 @@ bool WaylandWaitEvents(double seconds)
         wayland.frameMissed = false;
         CoreRepaintEvent();
     }
+    WaylandTitleBarCatchUp();
     if (ready > 0 && wait[WAIT_PASTE].revents != 0) WaylandPasteReadable();
     WaylandRepeatTick(&wayland.keys, WaylandNow());
     CommitWaitingFrame();

@@ -99,6 +99,7 @@ void Draw()
     const int width = (wayland.width + 2 * TITLE_BAR_MARGIN) * scale;
     const int height = (wayland.height + TITLE_BAR_HEIGHT + 2 * TITLE_BAR_MARGIN) * scale;
     WaylandBuffer *buffer = TakeFreeBuffer(&bar.buffers, wayland.shm, width, height);
+    bar.drawWaiting = buffer == nullptr;
     if (buffer == nullptr) return;
     DrawListReset(&bar.drawing, width, height);
     DrawTitleBar(&bar.drawing, CoreGlyphAtlas(), bar.layout, bar.title, Look(), scale);
@@ -302,6 +303,11 @@ void WaylandTitleBarConfigured()
 void WaylandTitleBarScaleChanged()
 {
     Redraw();
+}
+
+void WaylandTitleBarCatchUp()
+{
+    if (Bar().drawWaiting) Redraw();
 }
 
 void WaylandTitleBarClose()

@@ -33,6 +33,7 @@ struct WaylandTitleBar {
     bool wanted;                 // the compositor leaves the decorations to us
     bool made;                   // the surface exists
     bool mapped;                 // it has a buffer (not while fullscreen)
+    bool drawWaiting;            // a look to show found no free buffer
     int geometryAbove;           // how far the window geometry last set reaches above the content
     uint32_t subcompositorName;  // the registry's; 0: not offered
     wl_subcompositor *subcompositor;
@@ -74,6 +75,8 @@ int WaylandTitleBarHeight();
 void WaylandTitleBarConfigured();
 // The window's scale changed: the bar is drawn anew at it.
 void WaylandTitleBarScaleChanged();
+// A look that found every buffer held by the compositor is drawn once one is free.
+void WaylandTitleBarCatchUp();
 void WaylandTitleBarClose();
 
 // The pointer's events on the bar's surface; each returns true when the
