@@ -33,8 +33,10 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev zlib1g-dev git
   # the real window in a virtual display, driven through XTest; copy and paste
   xvfb xauth libxtst-dev libxfixes-dev x11-utils xclip
-  # the Wayland window: a headless compositor, its screenshots and clipboard
+  # the Wayland window: a headless compositor, its screenshots and clipboard;
+  # a compositor without server-side decorations, for the window's own title bar
   sway grim wl-clipboard
+  weston
   # the install and package checks
   desktop-file-utils appstream man-db dpkg-dev file lintian
   # the accessibility bus and a client of it; a screen reader and a window manager for it

@@ -66,6 +66,32 @@ TEST_F(WaylandWindowTest, OpensAsTheCalculatorsToplevelAndSaysWhichBackend)
     for (const std::string &line : xh::SplitLines(out)) EXPECT_EQ(line.rfind("INFO:", 0), 0u) << line;
 }
 
+// Where the compositor offers server-side decorations (sway does), the
+// window makes no title bar of its own: libwayland's own trace of every
+// request shows no subcompositor bound and no subsurface made, and there is
+// no line saying a bar was drawn; the window is the content's 500 x 800.
+TEST_F(WaylandWindowTest, NoTitleBarOfOurOwnWhereTheCompositorDecorates)
+{
+    bool decorates = false;
+    ASSERT_TRUE(wh::OffersGlobal(server.runtimeDir, server.socket, "zxdg_decoration_manager_v1", &decorates)) << wh::LastError();
+    ASSERT_TRUE(decorates) << "this sway offers no xdg-decoration: the window draws its own bar (see the title bar suite)";
+    ASSERT_TRUE(e2e::OpenOnWayland(server, &run, {"WAYLAND_DEBUG=client"}));
+    EXPECT_EQ(run.window.width, 500);
+    EXPECT_EQ(run.window.height, 800);
+    const std::string out = xh::ChildStdout(run.child);
+    EXPECT_TRUE(HasLine(out, "INFO: DISPLAY: Window created: 500 x 800")) << out;
+    EXPECT_EQ(out.find("Title bar"), std::string::npos) << out;
+    // The trace's requests are its lines with " -> "; the registry's events name every global.
+    int requests = 0;
+    for (const std::string &line : xh::SplitLines(xh::ChildStderr(run.child))) {
+        if (line.find(" -> ") == std::string::npos) continue;
+        ++requests;
+        EXPECT_EQ(line.find("wl_subcompositor"), std::string::npos) << line;
+        EXPECT_EQ(line.find("wl_subsurface"), std::string::npos) << line;
+    }
+    EXPECT_GT(requests, 10) << "no requests traced";
+}
+
 TEST_F(WaylandWindowTest, CloseButtonEndsTheRunWithStatusZero)
 {
     ASSERT_TRUE(e2e::OpenOnWayland(server, &run));

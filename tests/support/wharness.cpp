@@ -23,6 +23,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <utility>
+
 namespace wh {
 
 namespace {
@@ -403,6 +405,33 @@ bool CompositorOffers(const WaylandServer &server, const std::string &interface)
         if (offered == interface) return true;
     }
     return false;
+}
+
+namespace {
+
+void OnAnyGlobal(void *data, wl_registry *, uint32_t, const char *interface, uint32_t)
+{
+    auto *wanted = static_cast<std::pair<std::string, bool> *>(data);
+    if (wanted->first == interface) wanted->second = true;
+}
+
+constexpr wl_registry_listener LOOK_LISTENER = {OnAnyGlobal, OnGlobalRemove};
+
+}  // namespace
+
+bool OffersGlobal(const std::string &runtimeDir, const std::string &socket, const std::string &interface,
+                  bool *offered)
+{
+    wl_display *display = ConnectTo(runtimeDir + "/" + socket);
+    if (display == nullptr) return Fail("cannot connect to the compositor");
+    std::pair<std::string, bool> wanted{interface, false};
+    wl_registry *registry = wl_display_get_registry(display);
+    wl_registry_add_listener(registry, &LOOK_LISTENER, &wanted);
+    const bool answered = wl_display_roundtrip(display) >= 0;
+    wl_registry_destroy(registry);
+    wl_display_disconnect(display);
+    *offered = wanted.second;
+    return answered || Fail("the compositor did not answer");
 }
 
 bool ReadPixels(const WaylandServer &server, int x, int y, int width, int height, RgbImage *image, double scale)

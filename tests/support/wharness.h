@@ -67,6 +67,11 @@ bool WaitForWindow(const WaylandServer &server, const std::string &appId, double
 // The window's box and title now; false when there is no such window.
 bool FindWindow(const WaylandServer &server, const std::string &appId, WindowInfo *info);
 
+// Whether the compositor at the socket (a name in the runtime folder) offers a
+// global of the interface: its registry, read by a client of the harness's own.
+bool OffersGlobal(const std::string &runtimeDir, const std::string &socket, const std::string &interface,
+                  bool *offered);
+
 // Whether the compositor offers a global of the interface (as its registry
 // told the rig's input client at start).
 bool CompositorOffers(const WaylandServer &server, const std::string &interface);

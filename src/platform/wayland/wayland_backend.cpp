@@ -25,6 +25,7 @@
 #include "wayland_input.h"
 #include "wayland_selection.h"
 #include "wayland_state.h"
+#include "wayland_title_bar.h"
 
 #include "xdg-decoration-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
@@ -149,6 +150,7 @@ void WaylandUpdateScale()
     wayland.scale = scale;
     TellCoreSize();
     WaylandPointerScaleChanged();
+    WaylandTitleBarScaleChanged();
 }
 
 namespace {
@@ -219,20 +221,30 @@ void OnWmPing(void *, xdg_wm_base *base, uint32_t serial)
 
 constexpr xdg_wm_base_listener WM_BASE_LISTENER = {OnWmPing};
 
+// The configured size is the window geometry's: with a title bar of our
+// own, the content is what the bar leaves. A size of 0 leaves it to us: the
+// size the window had before it was last maximized or tiled. A compositor
+// may ask for less than the minimum (sway's resize command does): the window
+// keeps its minimum then.
 void OnSurfaceConfigure(void *, xdg_surface *surface, uint32_t serial)
 {
     xdg_surface_ack_configure(surface, serial);
     wayland.configured = true;
-    // A compositor may ask for less than the minimum (sway's resize command
-    // does): the window keeps its minimum then.
-    int width = wayland.pendingWidth > 0 ? wayland.pendingWidth : wayland.width;
-    int height = wayland.pendingHeight > 0 ? wayland.pendingHeight : wayland.height;
-    if (width < wayland.minWidth) width = wayland.minWidth;
-    if (height < wayland.minHeight) height = wayland.minHeight;
-    if (width == wayland.width && height == wayland.height) return;
-    wayland.width = width;
-    wayland.height = height;
-    TellCoreSize();
+    const bool floating = WaylandToplevelFloating();
+    const ContentSize chosen = floating ? ContentSize{wayland.floatingWidth, wayland.floatingHeight}
+                                        : ContentSize{wayland.width, wayland.height};
+    const ContentSize size = ContentFromConfigure(wayland.pendingWidth, wayland.pendingHeight, chosen,
+                                                  ContentSize{wayland.minWidth, wayland.minHeight},
+                                                  WaylandTitleBarHeight() > 0);
+    const bool resized = size.width != wayland.width || size.height != wayland.height;
+    wayland.width = size.width;
+    wayland.height = size.height;
+    if (floating) {
+        wayland.floatingWidth = size.width;
+        wayland.floatingHeight = size.height;
+    }
+    WaylandTitleBarConfigured();
+    if (resized) TellCoreSize();
 }
 
 constexpr xdg_surface_listener SURFACE_LISTENER = {OnSurfaceConfigure};
@@ -241,12 +253,7 @@ void OnToplevelConfigure(void *, xdg_toplevel *, int32_t width, int32_t height, 
 {
     wayland.pendingWidth = width;
     wayland.pendingHeight = height;
-    bool activated = false;
-    const auto *state = static_cast<const uint32_t *>(states->data);
-    for (size_t i = 0; i < states->size / sizeof(uint32_t); ++i) {
-        if (state[i] == XDG_TOPLEVEL_STATE_ACTIVATED) activated = true;
-    }
-    (void)activated;  // the focus is the keyboard's
+    WaylandTitleBarStates(states);  // the focus is the keyboard's; the states are the bar's
 }
 
 void OnToplevelClose(void *, xdg_toplevel *)
@@ -255,7 +262,10 @@ void OnToplevelClose(void *, xdg_toplevel *)
 }
 
 void OnConfigureBounds(void *, xdg_toplevel *, int32_t, int32_t) {}
-void OnWmCapabilities(void *, xdg_toplevel *, wl_array *) {}
+void OnWmCapabilities(void *, xdg_toplevel *, wl_array *capabilities)
+{
+    WaylandTitleBarCapabilities(capabilities);
+}
 
 // Member by member: newer xdg-shell versions may add more, left null.
 xdg_toplevel_listener MakeToplevelListener()
@@ -270,7 +280,14 @@ xdg_toplevel_listener MakeToplevelListener()
 
 const xdg_toplevel_listener TOPLEVEL_LISTENER = MakeToplevelListener();
 
-void OnDecorationConfigure(void *, zxdg_toplevel_decoration_v1 *, uint32_t) {}
+void SendSizeLimits();
+
+// The compositor's answer to our asking for server-side decorations.
+void OnDecorationConfigure(void *, zxdg_toplevel_decoration_v1 *, uint32_t mode)
+{
+    WaylandTitleBarWant(mode == ZXDG_TOPLEVEL_DECORATION_V1_MODE_CLIENT_SIDE);
+    SendSizeLimits();
+}
 
 constexpr zxdg_toplevel_decoration_v1_listener DECORATION_LISTENER = {OnDecorationConfigure};
 
@@ -377,7 +394,7 @@ void OnGlobal(void *, wl_registry *registry, uint32_t name, const char *interfac
         wayland.shm = static_cast<wl_shm *>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
     } else if (std::strcmp(interface, xdg_wm_base_interface.name) == 0) {
         wayland.wmBase =
-            static_cast<xdg_wm_base *>(wl_registry_bind(registry, name, &xdg_wm_base_interface, Version(version, 4)));
+            static_cast<xdg_wm_base *>(wl_registry_bind(registry, name, &xdg_wm_base_interface, Version(version, 5)));
         xdg_wm_base_add_listener(wayland.wmBase, &WM_BASE_LISTENER, nullptr);
     } else if (std::strcmp(interface, wl_seat_interface.name) == 0 && wayland.seat == nullptr) {
         wayland.seat = static_cast<wl_seat *>(wl_registry_bind(registry, name, &wl_seat_interface, Version(version, 5)));
@@ -388,7 +405,7 @@ void OnGlobal(void *, wl_registry *registry, uint32_t name, const char *interfac
         wayland.decorationManager = static_cast<zxdg_decoration_manager_v1 *>(
             wl_registry_bind(registry, name, &zxdg_decoration_manager_v1_interface, 1));
     } else if (!WaylandFractionalGlobal(registry, name, interface, version) &&
-               !WaylandCursorShapeGlobal(registry, name, interface, version)) {
+               !WaylandCursorShapeGlobal(registry, name, interface, version) && !WaylandTitleBarGlobal(name, interface)) {
         WaylandSelectionGlobal(registry, name, interface, version);
     }
 }
@@ -412,6 +429,7 @@ void CloseAll()
 {
     if (wayland.display == nullptr) return;
     WaylandSelectionClose();
+    WaylandTitleBarClose();
     WaylandPointerDetach();
     WaylandCursorShapeClose();
     WaylandKeyboardDetach();
@@ -444,6 +462,20 @@ bool Fail(const char *reason)
     return false;
 }
 
+// The minimum (and, for a window of fixed size, the maximum) of the window
+// geometry: the content's, and our title bar's height where there is one.
+void SendSizeLimits()
+{
+    if (wayland.toplevel == nullptr) return;
+    const int bar = WaylandTitleBarHeight();
+    if (!wayland.resizable) {
+        xdg_toplevel_set_min_size(wayland.toplevel, wayland.width, wayland.height + bar);
+        xdg_toplevel_set_max_size(wayland.toplevel, wayland.width, wayland.height + bar);
+    } else if (wayland.minWidth > 0 || wayland.minHeight > 0) {
+        xdg_toplevel_set_min_size(wayland.toplevel, wayland.minWidth, wayland.minHeight + bar);
+    }
+}
+
 void CreateToplevel(const char *title)
 {
     wayland.surface = wl_compositor_create_surface(wayland.compositor);
@@ -455,16 +487,16 @@ void CreateToplevel(const char *title)
     xdg_toplevel_add_listener(wayland.toplevel, &TOPLEVEL_LISTENER, nullptr);
     xdg_toplevel_set_title(wayland.toplevel, title);
     xdg_toplevel_set_app_id(wayland.toplevel, APP_ID);
-    if (!wayland.resizable) {
-        xdg_toplevel_set_min_size(wayland.toplevel, wayland.width, wayland.height);
-        xdg_toplevel_set_max_size(wayland.toplevel, wayland.width, wayland.height);
-    }
+    WaylandTitleBarSetTitle(title);
     if (wayland.decorationManager != nullptr) {
         wayland.decoration =
             zxdg_decoration_manager_v1_get_toplevel_decoration(wayland.decorationManager, wayland.toplevel);
         zxdg_toplevel_decoration_v1_add_listener(wayland.decoration, &DECORATION_LISTENER, nullptr);
         zxdg_toplevel_decoration_v1_set_mode(wayland.decoration, ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
+    } else {
+        WaylandTitleBarWant(true);
     }
+    SendSizeLimits();
     wl_surface_commit(wayland.surface);
 }
 
@@ -499,6 +531,8 @@ bool WaylandOpenWindow(int width, int height, const char *title, unsigned int co
     wayland.scale = ChooseScale(false, 0, 1);
     wayland.width = width < 1 ? 1 : width;
     wayland.height = height < 1 ? 1 : height;
+    wayland.floatingWidth = wayland.width;
+    wayland.floatingHeight = wayland.height;
     wayland.resizable = (configFlags & FLAG_WINDOW_RESIZABLE) != 0;
     wayland.registry = wl_display_get_registry(wayland.display);
     wl_registry_add_listener(wayland.registry, &REGISTRY_LISTENER, nullptr);
@@ -540,7 +574,7 @@ void WaylandSetMinSize(int width, int height)
     if (wayland.toplevel == nullptr || !wayland.resizable) return;
     wayland.minWidth = width;
     wayland.minHeight = height;
-    xdg_toplevel_set_min_size(wayland.toplevel, width, height);
+    SendSizeLimits();
 }
 
 double WaylandTime()
@@ -634,6 +668,7 @@ bool WaylandWaitEvents(double seconds)
         wayland.frameMissed = false;
         CoreRepaintEvent();
     }
+    WaylandTitleBarCatchUp();
     if (ready > 0 && wait[WAIT_PASTE].revents != 0) WaylandPasteReadable();
     WaylandRepeatTick(&wayland.keys, WaylandNow());
     CommitWaitingFrame();

@@ -3,7 +3,6 @@
  */
 #include "wayland_cursor_shape.h"
 
-#include "raylib.h"
 #include "wayland_state.h"
 
 #include "cursor-shape-v1-client-protocol.h"
@@ -14,13 +13,32 @@
 
 namespace {
 
-uint32_t ShapeOf(int cursor)
+struct NamedShape {
+    const char *name;
+    uint32_t shape;
+};
+
+// The cursor theme's names the backend shows, as the protocol's shapes.
+constexpr NamedShape NAMED_SHAPES[] = {
+    {"left_ptr", WP_CURSOR_SHAPE_DEVICE_V1_SHAPE_DEFAULT},
+    {"xterm", WP_CURSOR_SHAPE_DEVICE_V1_SHAPE_TEXT},
+    {"hand2", WP_CURSOR_SHAPE_DEVICE_V1_SHAPE_POINTER},
+    {"top_side", WP_CURSOR_SHAPE_DEVICE_V1_SHAPE_N_RESIZE},
+    {"bottom_side", WP_CURSOR_SHAPE_DEVICE_V1_SHAPE_S_RESIZE},
+    {"left_side", WP_CURSOR_SHAPE_DEVICE_V1_SHAPE_W_RESIZE},
+    {"right_side", WP_CURSOR_SHAPE_DEVICE_V1_SHAPE_E_RESIZE},
+    {"top_left_corner", WP_CURSOR_SHAPE_DEVICE_V1_SHAPE_NW_RESIZE},
+    {"top_right_corner", WP_CURSOR_SHAPE_DEVICE_V1_SHAPE_NE_RESIZE},
+    {"bottom_left_corner", WP_CURSOR_SHAPE_DEVICE_V1_SHAPE_SW_RESIZE},
+    {"bottom_right_corner", WP_CURSOR_SHAPE_DEVICE_V1_SHAPE_SE_RESIZE},
+};
+
+uint32_t ShapeOf(const char *name)
 {
-    switch (cursor) {
-    case MOUSE_CURSOR_IBEAM: return WP_CURSOR_SHAPE_DEVICE_V1_SHAPE_TEXT;
-    case MOUSE_CURSOR_POINTING_HAND: return WP_CURSOR_SHAPE_DEVICE_V1_SHAPE_POINTER;
-    default: return WP_CURSOR_SHAPE_DEVICE_V1_SHAPE_DEFAULT;
+    for (const NamedShape &named : NAMED_SHAPES) {
+        if (std::strcmp(named.name, name) == 0) return named.shape;
     }
+    return WP_CURSOR_SHAPE_DEVICE_V1_SHAPE_DEFAULT;
 }
 
 }  // namespace
@@ -45,10 +63,10 @@ void WaylandCursorShapeDetach()
     wayland.cursorShapeDevice = nullptr;
 }
 
-bool WaylandShowCursorShape(int shape, uint32_t serial)
+bool WaylandShowCursorShape(const char *name, uint32_t serial)
 {
     if (wayland.cursorShapeDevice == nullptr) return false;
-    wp_cursor_shape_device_v1_set_shape(wayland.cursorShapeDevice, serial, ShapeOf(shape));
+    wp_cursor_shape_device_v1_set_shape(wayland.cursorShapeDevice, serial, ShapeOf(name));
     return true;
 }
 

@@ -18,9 +18,10 @@ bool WaylandCursorShapeGlobal(wl_registry *registry, uint32_t name, const char *
 void WaylandCursorShapeAttach(wl_pointer *pointer);
 void WaylandCursorShapeDetach();
 
-// Shows the shape (a MouseCursor value) on the pointer's entry of the
-// serial; false when there is no shape device, so the theme must do.
-bool WaylandShowCursorShape(int shape, uint32_t serial);
+// Shows the shape of the cursor theme's name (left_ptr, xterm, hand2, the
+// sides and corners) on the pointer's entry of the serial; false when there
+// is no shape device, so the theme must do.
+bool WaylandShowCursorShape(const char *name, uint32_t serial);
 
 void WaylandCursorShapeClose();
 

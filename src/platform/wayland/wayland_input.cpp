@@ -7,6 +7,7 @@
 #include "raylib.h"
 #include "wayland_cursor_shape.h"
 #include "wayland_state.h"
+#include "wayland_title_bar.h"
 
 #include <wayland-client.h>
 #include <wayland-cursor.h>
@@ -97,13 +98,13 @@ wl_cursor_theme *CursorTheme(int scale)
     return wayland.cursorTheme;
 }
 
-void ShowPointerShape()
+void ShowCursorNamed(const char *name)
 {
-    if (wayland.pointer == nullptr || !wayland.pointerInside) return;
-    if (WaylandShowCursorShape(wayland.pointerShape, wayland.pointerSerial)) return;
+    if (wayland.pointer == nullptr) return;
+    if (WaylandShowCursorShape(name, wayland.pointerSerial)) return;
     const int scale = CeilingScale(wayland.scale.numerator);
     wl_cursor_theme *theme = CursorTheme(scale);
-    wl_cursor *cursor = theme != nullptr ? wl_cursor_theme_get_cursor(theme, CursorName(wayland.pointerShape)) : nullptr;
+    wl_cursor *cursor = theme != nullptr ? wl_cursor_theme_get_cursor(theme, name) : nullptr;
     if (cursor == nullptr && theme != nullptr) cursor = wl_cursor_theme_get_cursor(theme, "left_ptr");
     if (cursor == nullptr || cursor->image_count == 0) return;
     wl_cursor_image *image = cursor->images[0];
@@ -119,6 +120,11 @@ void ShowPointerShape()
                           static_cast<int32_t>(image->hotspot_x) / scale, static_cast<int32_t>(image->hotspot_y) / scale);
 }
 
+void ShowPointerShape()
+{
+    if (wayland.pointerInside) ShowCursorNamed(CursorName(wayland.pointerShape));
+}
+
 // The core sees the window in buffer pixels.
 void MoveTo(wl_fixed_t x, wl_fixed_t y)
 {
@@ -126,21 +132,24 @@ void MoveTo(wl_fixed_t x, wl_fixed_t y)
     CoreMouseMoveEvent(ScaledPosition(wl_fixed_to_double(x), scale), ScaledPosition(wl_fixed_to_double(y), scale));
 }
 
-void OnPointerEnter(void *, wl_pointer *, uint32_t serial, wl_surface *, wl_fixed_t x, wl_fixed_t y)
+void OnPointerEnter(void *, wl_pointer *, uint32_t serial, wl_surface *surface, wl_fixed_t x, wl_fixed_t y)
 {
+    if (WaylandTitleBarPointerEnter(surface, serial, wl_fixed_to_double(x), wl_fixed_to_double(y))) return;
     wayland.pointerSerial = serial;
     wayland.pointerInside = true;
     MoveTo(x, y);
     ShowPointerShape();
 }
 
-void OnPointerLeave(void *, wl_pointer *, uint32_t, wl_surface *)
+void OnPointerLeave(void *, wl_pointer *, uint32_t, wl_surface *surface)
 {
+    if (WaylandTitleBarPointerLeave(surface)) return;
     wayland.pointerInside = false;
 }
 
 void OnMotion(void *, wl_pointer *, uint32_t, wl_fixed_t x, wl_fixed_t y)
 {
+    if (WaylandTitleBarPointerMotion(wl_fixed_to_double(x), wl_fixed_to_double(y))) return;
     MoveTo(x, y);
 }
 
@@ -158,9 +167,10 @@ int ButtonOf(uint32_t button)
     }
 }
 
-void OnButton(void *, wl_pointer *, uint32_t serial, uint32_t, uint32_t button, uint32_t state)
+void OnButton(void *, wl_pointer *, uint32_t serial, uint32_t time, uint32_t button, uint32_t state)
 {
     wayland.lastSerial = serial;
+    if (WaylandTitleBarPointerButton(serial, time, button, state == WL_POINTER_BUTTON_STATE_PRESSED)) return;
     const int raylibButton = ButtonOf(button);
     if (raylibButton >= 0) CoreMouseButtonEvent(raylibButton, state == WL_POINTER_BUTTON_STATE_PRESSED);
 }
@@ -227,6 +237,11 @@ void WaylandPointerDetach()
 void WaylandPointerScaleChanged()
 {
     ShowPointerShape();
+}
+
+void WaylandShowCursor(const char *name)
+{
+    ShowCursorNamed(name);
 }
 
 void WaylandSetPointerShape(int shape)

@@ -17,5 +17,8 @@ void WaylandPointerDetach();
 void WaylandPointerScaleChanged();
 // Shows the pointer in the shape (a MouseCursor value) over the window.
 void WaylandSetPointerShape(int shape);
+// Shows the cursor theme's cursor of the name (left_ptr where it has none),
+// for the pointer's latest entry.
+void WaylandShowCursor(const char *name);
 
 #endif

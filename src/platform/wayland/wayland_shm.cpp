@@ -27,7 +27,7 @@ void DestroyBuffer(WaylandBuffer *buffer)
 }
 
 bool CreateBuffer(WaylandBuffer *buffer, wl_shm *shm, int width, int height, void *listenerData,
-                  wl_event_queue *releases)
+                  const WaylandBufferPool &pool)
 {
     const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
     const int fd = memfd_create("calculator-frame", MFD_CLOEXEC);
@@ -41,14 +41,15 @@ bool CreateBuffer(WaylandBuffer *buffer, wl_shm *shm, int width, int height, voi
         close(fd);
         return false;
     }
-    wl_shm_pool *pool = wl_shm_create_pool(shm, fd, static_cast<int32_t>(bytes));
-    wl_buffer *made = wl_shm_pool_create_buffer(pool, 0, width, height, width * 4, WL_SHM_FORMAT_XRGB8888);
-    wl_shm_pool_destroy(pool);
+    wl_shm_pool *memoryPool = wl_shm_create_pool(shm, fd, static_cast<int32_t>(bytes));
+    wl_buffer *made = wl_shm_pool_create_buffer(
+        memoryPool, 0, width, height, width * 4, pool.translucent ? WL_SHM_FORMAT_ARGB8888 : WL_SHM_FORMAT_XRGB8888);
+    wl_shm_pool_destroy(memoryPool);
     close(fd);
     *buffer = WaylandBuffer{made, static_cast<uint32_t *>(memory), bytes, width, height, false,
                             DrawRegion{0, 0, width, height}};
     wl_buffer_add_listener(made, &BUFFER_LISTENER, listenerData);
-    if (releases != nullptr) wl_proxy_set_queue(reinterpret_cast<wl_proxy *>(made), releases);
+    if (pool.releases != nullptr) wl_proxy_set_queue(reinterpret_cast<wl_proxy *>(made), pool.releases);
     return true;
 }
 
@@ -88,7 +89,7 @@ WaylandBuffer *TakeFreeBuffer(WaylandBufferPool *pool, wl_shm *shm, int width, i
     }
     if (chosen == nullptr) return nullptr;
     DestroyBuffer(chosen);
-    return CreateBuffer(chosen, shm, width, height, chosen, pool->releases) ? chosen : nullptr;
+    return CreateBuffer(chosen, shm, width, height, chosen, *pool) ? chosen : nullptr;
 }
 
 void CatchUpBuffer(WaylandBuffer *buffer, const WaylandBuffer &latest)

@@ -35,6 +35,7 @@ struct WaylandBuffer {
 struct WaylandBufferPool {
     WaylandBuffer slots[WAYLAND_BUFFER_COUNT];
     wl_event_queue *releases;  // the buffers' events, dispatched apart from the window's
+    bool translucent;          // ARGB8888, where pixels nothing drew stay clear; else XRGB8888
 };
 
 // The smallest box holding both (an empty box holds nothing).

@@ -9,6 +9,7 @@
 #include "wayland_keyboard.h"
 #include "wayland_scale.h"
 #include "wayland_shm.h"
+#include "wayland_title_bar.h"
 
 #include <ctime>
 
@@ -77,8 +78,9 @@ struct WaylandBackend {
     bool configured;      // the first configure came and was acked
     bool closed;          // the connection broke: no window any more
     bool resizable;
-    int width, height;    // logical, as the compositor last configured
+    int width, height;    // the content's, logical (the window geometry less our title bar)
     int pendingWidth, pendingHeight;  // of the configure not yet done
+    int floatingWidth, floatingHeight;  // the content's while last neither maximized, fullscreen nor tiled
     int minWidth, minHeight;          // logical; 0: none
     WaylandScale scale;   // the window's now
     bool focused;
@@ -99,6 +101,8 @@ struct WaylandBackend {
     bool frameMissed;              // a frame found no buffer to draw into
     DrawRegion waitingBox;         // what it changed, in canvas pixels
     double lastCommit;
+
+    WaylandTitleBar titleBar;      // made only where the compositor draws no decorations
 
     WaylandKeyboard keys;
     uint32_t lastSerial;           // of the latest input event, for the selections
