@@ -62,7 +62,7 @@ bool TimePress(wh::WaylandServer *server, wh::ScreenCopy *copy, wh::OutputBox bo
     bool changed = false;
     double readyAt = 0;
     while (!changed && wh::TakeDamagedCopy(copy, deadline, &after, &readyAt)) {
-        changed = ChangedAcross(before, after, reach);
+        changed = wh::ChangedReach(before, after) > reach;
         if (!changed && !wh::ArmDamagedCopy(copy, box)) break;
     }
     *ms = (readyAt - pressed) * 1000;
@@ -70,21 +70,6 @@ bool TimePress(wh::WaylandServer *server, wh::ScreenCopy *copy, wh::OutputBox bo
 }
 
 }  // namespace
-
-bool ChangedAcross(const wh::CopiedPixels &before, const wh::CopiedPixels &after, int reach)
-{
-    if (before.width != after.width || before.height != after.height || before.rgb.size() != after.rgb.size()) {
-        return true;
-    }
-    int first = before.width, last = -1;
-    for (size_t i = 0; i < before.rgb.size(); ++i) {
-        if (before.rgb[i] == after.rgb[i]) continue;
-        const int column = static_cast<int>(i % static_cast<size_t>(before.width));
-        if (column < first) first = column;
-        if (column > last) last = column;
-    }
-    return last >= first && last - first + 1 > reach;
-}
 
 bool MeasureWaylandKeyLatency(wh::WaylandServer *server, wh::ScreenCopy *copy, const wh::WindowInfo &window,
                               int presses, KeyLatency *latency)

@@ -18,8 +18,4 @@
 bool MeasureWaylandKeyLatency(wh::WaylandServer *server, wh::ScreenCopy *copy, const wh::WindowInfo &window,
                               int presses, KeyLatency *latency);
 
-// Whether `after` differs from `before` (the same strip) across more columns
-// than `reach`: the span from the first to the last column with a changed pixel.
-bool ChangedAcross(const wh::CopiedPixels &before, const wh::CopiedPixels &after, int reach);
-
 #endif

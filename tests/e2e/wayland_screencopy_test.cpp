@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 namespace {
 
 // The display panel of the 500 x 800 window: the expression line and the
@@ -31,19 +29,6 @@ RgbImage AsImage(const wh::CopiedPixels &pixels)
         image.rgb.push_back(static_cast<uint8_t>(pixel));
     }
     return image;
-}
-
-// The columns from the first to the last with a changed pixel; 0 when none.
-int ChangedReach(const wh::CopiedPixels &before, const wh::CopiedPixels &after)
-{
-    int first = before.width, last = -1;
-    for (size_t i = 0; i < before.rgb.size() && i < after.rgb.size(); ++i) {
-        if (before.rgb[i] == after.rgb[i]) continue;
-        const int column = static_cast<int>(i % static_cast<size_t>(before.width));
-        first = std::min(first, column);
-        last = std::max(last, column);
-    }
-    return last >= first ? last - first + 1 : 0;
 }
 
 class WaylandScreenCopyTest : public testing::Test, protected e2e::WaylandTest {
@@ -106,7 +91,7 @@ TEST_F(WaylandScreenCopyTest, DamagedCopyAskedBeforeAKeyComesWithTheTypedDigit)
     int reach = 0;
     double readyAt = 0;
     while (reach <= CARET_REACH && wh::TakeDamagedCopy(copy, deadline, &after, &readyAt)) {
-        reach = ChangedReach(before, after);
+        reach = wh::ChangedReach(before, after);
         if (reach <= CARET_REACH) {
             ASSERT_TRUE(wh::ArmDamagedCopy(copy, box)) << wh::LastError();
         }

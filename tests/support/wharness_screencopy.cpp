@@ -296,6 +296,21 @@ bool ArmDamagedCopy(ScreenCopy *copy, OutputBox box)
            (wl_display_roundtrip(copy->display) >= 0 || FailWith("the screen copy lost its connection"));
 }
 
+int ChangedReach(const CopiedPixels &before, const CopiedPixels &after)
+{
+    if (before.width != after.width || before.height != after.height || before.rgb.size() != after.rgb.size()) {
+        return after.width > before.width ? after.width : before.width;
+    }
+    int first = before.width, last = -1;
+    for (size_t i = 0; i < before.rgb.size(); ++i) {
+        if (before.rgb[i] == after.rgb[i]) continue;
+        const int column = static_cast<int>(i % static_cast<size_t>(before.width));
+        if (column < first) first = column;
+        if (column > last) last = column;
+    }
+    return last >= first ? last - first + 1 : 0;
+}
+
 bool TakeDamagedCopy(ScreenCopy *copy, double deadline, CopiedPixels *pixels, double *readyAt)
 {
     if (copy->capture.frame == nullptr) return FailWith("no damaged copy armed");

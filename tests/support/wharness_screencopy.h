@@ -45,6 +45,12 @@ bool ArmDamagedCopy(ScreenCopy *copy, OutputBox box);
 // ready event was read.
 bool TakeDamagedCopy(ScreenCopy *copy, double deadline, CopiedPixels *pixels, double *readyAt);
 
+// How wide a change between two copies of one box reaches: the columns from
+// the first to the last holding a changed pixel, whatever the rows; 0 when
+// they are the same, the whole width when their sizes differ. A caret's
+// blink reaches across the caret only, a typed character across more.
+int ChangedReach(const CopiedPixels &before, const CopiedPixels &after);
+
 }  // namespace wh
 
 #endif
