@@ -25,9 +25,9 @@ constexpr int REARM_LIMIT = 8;
 const uint32_t KEY_CYCLE[] = {KEY_1, KEY_2, KEY_3, KEY_4, KEY_5, KEY_BACKSPACE};
 
 // A blink changes only the caret, a tenth of a character wide; a typed
-// character (or one taken away) moves the caret by a whole character, half
-// the font size with the default font: the change must reach across a
-// quarter of the font size.
+// character (or one taken away) moves the caret by a whole character, over
+// half the font size with the default font: the change must reach across
+// more than a quarter of the font size.
 int CharacterReach(int windowHeight)
 {
     const int panelHeight = static_cast<int>(0.3f * static_cast<float>(windowHeight));
