@@ -15,10 +15,14 @@ struct KeyLatency {
     int missed = 0;          // presses with no change within the timeout
 };
 
+// The desktop figures read the strip back every millisecond.
+constexpr double KEY_POLL_S = 0.001;
+
 // Presses the keys of KeyCycle in turn, about 200 ms apart (each at its own
 // phase of a 60 Hz frame), after one press that is not counted (it brings
 // the blinking caret to its shown half, where the following presses keep it).
+// A poll finer than KEY_POLL_S shows how much of the figure is the poll's.
 bool MeasureKeyLatency(_XDisplay *display, const Subject &subject, xh::XWindow window, int presses,
-                       KeyLatency *latency);
+                       KeyLatency *latency, double pollSeconds = KEY_POLL_S);
 
 #endif

@@ -8,12 +8,20 @@
  *   - resident memory 3 s after start, the calculator on Wayland against
  *     the calculator on X11;
  *   - CPU time and wake-ups (context switches) over the idle seconds that
- *     follow, caret blinking, on both.
+ *     follow, caret blinking, on both;
+ *   - key press to changed pixels: on Wayland a key typed through the
+ *     virtual keyboard to the compositor's telling a copy of its output
+ *     ready that shows the typed character (wayland_key_latency.h); on X11
+ *     an XTest key to the read-back that shows it, as bench_desktop measures
+ *     it (key_latency.h). Each run's median, the median of the runs.
  *
- *   bench_wayland [runs]
+ *   bench_wayland [runs] [keys]    (keys: the key press figure alone)
  */
+#include "key_latency.h"
+#include "wayland_key_latency.h"
 #include "wharness.h"
-#include "xharness_process.h"
+#include "wharness_screencopy.h"
+#include "xharness.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -30,6 +38,17 @@ namespace {
 
 constexpr double IDLE_SECONDS = 10;
 constexpr double SETTLE_SECONDS = 3;
+constexpr int KEY_PRESSES = 20;  // a run, as bench_desktop's
+// bench_desktop's poll quantizes its figure to KEY_POLL_S; a finer one shows
+// the X11 figure nearer its own (as the paste figure polls).
+constexpr double FINE_POLL_S = 0.00025;
+// The pointer out of the window's way on either server (a hover would change
+// what a key press draws).
+constexpr int PARK_X = 1270;
+constexpr int PARK_Y = 1010;
+constexpr double WINDOW_TIMEOUT_S = 20;
+// After the first frame: the keyboard is attached and its keymap compiled.
+constexpr double KEY_SETTLE_S = 0.5;
 
 double Median(std::vector<double> values)
 {
@@ -179,11 +198,96 @@ bool Settled(const xh::LaunchOptions &launch, SettledFigures *figures)
     return ok;
 }
 
+//----------------------------------------------------------------------------------
+// Key press to changed pixels
+//----------------------------------------------------------------------------------
+bool KeysOnWayland(wh::WaylandServer *server, wh::ScreenCopy *copy, KeyLatency *latency)
+{
+    xh::LaunchOptions launch;
+    launch.argv = {CALC_CALCULATOR_PATH};
+    launch.extraEnv = wh::ClientEnvironment(*server);
+    xh::ChildProcess child;
+    wh::WindowInfo window;
+    bool ok = xh::Launch(launch, &child) && wh::MovePointer(server, PARK_X, PARK_Y) &&
+              wh::WaitForWindow(*server, "io.github.exactcalc.Calculator", WINDOW_TIMEOUT_S, &window);
+    if (ok) {
+        xh::SleepMs(static_cast<int>(KEY_SETTLE_S * 1000));
+        ok = MeasureWaylandKeyLatency(server, copy, window, KEY_PRESSES, latency);
+    } else {
+        std::fprintf(stderr, "bench_wayland: no calculator window on Wayland: %s\n", wh::LastError().c_str());
+    }
+    xh::KillChild(&child);
+    // The next run's window must not be found as this one's.
+    const double deadline = xh::Now() + WINDOW_TIMEOUT_S;
+    while (wh::FindWindow(*server, "io.github.exactcalc.Calculator", &window) && xh::Now() < deadline) xh::SleepMs(10);
+    return ok;
+}
+
+bool KeysOnX11(const xh::XServer &x, double pollSeconds, KeyLatency *latency)
+{
+    const Subject subject{SUBJECT_CALCULATOR, "X11", CALC_CALCULATOR_PATH};
+    if (!WaitForNoWindow(x.display, WINDOW_TITLE, WINDOW_TIMEOUT_S)) return false;
+    xh::MoveMouseOnScreen(x.display, PARK_X, PARK_Y);
+    xh::LaunchOptions launch;
+    launch.argv = {CALC_CALCULATOR_PATH};
+    launch.display = x.name;
+    xh::ChildProcess child;
+    xh::XWindow window = 0;
+    xh::WindowGeometry geometry;
+    bool ok = xh::Launch(launch, &child) &&
+              xh::FindWindowByTitle(x.display, WINDOW_TITLE, WINDOW_TIMEOUT_S, &window) &&
+              xh::GetWindowGeometry(x.display, window, &geometry);
+    const double deadline = xh::Now() + WINDOW_TIMEOUT_S;
+    while (ok && !ShowsFirstFrame(x.display, subject, window, geometry)) {
+        ok = xh::Now() < deadline;
+        xh::SleepMs(1);
+    }
+    if (ok) {
+        xh::SleepMs(static_cast<int>(KEY_SETTLE_S * 1000));
+        ok = MeasureKeyLatency(x.display, subject, window, KEY_PRESSES, latency, pollSeconds);
+    } else {
+        std::fprintf(stderr, "bench_wayland: no calculator window on X11: %s\n", xh::LastError().c_str());
+    }
+    xh::KillChild(&child);
+    return ok;
+}
+
+std::vector<double> Every(const std::vector<KeyLatency> &runs)
+{
+    std::vector<double> all;
+    for (const KeyLatency &run : runs) all.insert(all.end(), run.ms.begin(), run.ms.end());
+    return all;
+}
+
+std::vector<double> RunMedians(const std::vector<KeyLatency> &runs)
+{
+    std::vector<double> medians;
+    for (const KeyLatency &run : runs) medians.push_back(Median(run.ms));
+    return medians;
+}
+
+double Quantile(std::vector<double> values, double q)
+{
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[static_cast<size_t>(q * static_cast<double>(values.size() - 1) + 0.5)];
+}
+
+void PrintPresses(const char *name, const std::vector<KeyLatency> &runs)
+{
+    const std::vector<double> all = Every(runs);
+    int missed = 0;
+    for (const KeyLatency &run : runs) missed += run.missed;
+    std::printf("  %-9s every press: min %.2f, median %.2f, 90%% %.2f, max %.2f ms over %zu, %d missed\n", name,
+                Quantile(all, 0), Quantile(all, 0.5), Quantile(all, 0.9), Quantile(all, 1), all.size(), missed);
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
     const int runs = argc > 1 ? std::atoi(argv[1]) : 5;
+    const bool keysOnly = argc > 2 && std::strcmp(argv[2], "keys") == 0;
     wh::WaylandServer server;
     if (!wh::StartCompositor(&server, wh::CompositorOptions{})) {
         std::fprintf(stderr, "bench_wayland: no compositor: %s\n", wh::LastError().c_str());
@@ -203,7 +307,7 @@ int main(int argc, char **argv)
     double warm = 0;
     FirstFrame(server, calculator, &warm);
     FirstFrame(server, reference, &warm);
-    for (int run = 0; run < runs * 5; ++run) {
+    for (int run = 0; !keysOnly && run < runs * 5; ++run) {
         double a = 0, b = 0;
         const bool ok = run % 2 == 0 ? FirstFrame(server, calculator, &a) && FirstFrame(server, reference, &b)
                                      : FirstFrame(server, reference, &b) && FirstFrame(server, calculator, &a);
@@ -222,7 +326,7 @@ int main(int argc, char **argv)
     onX11.argv = {CALC_CALCULATOR_PATH};
     onX11.display = x.name;
     std::vector<double> rssW, rssX, cpuW, cpuX, wakeW, wakeX;
-    for (int run = 0; run < runs; ++run) {
+    for (int run = 0; !keysOnly && run < runs; ++run) {
         SettledFigures w, xf;
         const bool ok = run % 2 == 0 ? Settled(onWayland, &w) && Settled(onX11, &xf)
                                      : Settled(onX11, &xf) && Settled(onWayland, &w);
@@ -237,6 +341,32 @@ int main(int argc, char **argv)
         wakeW.push_back(w.idleWakeups);
         wakeX.push_back(xf.idleWakeups);
     }
+
+    // Three kinds of run, each round in another order: Wayland, X11 as
+    // bench_desktop polls it, and X11 polled finer.
+    std::vector<KeyLatency> keysW, keysX, keysFine;
+    wh::ScreenCopy *copy = nullptr;
+    if (!wh::OpenScreenCopy(server, &copy)) {
+        std::fprintf(stderr, "bench_wayland: no screen copy: %s\n", wh::LastError().c_str());
+    }
+    for (int run = 0; copy != nullptr && run < runs; ++run) {
+        KeyLatency kinds[3];
+        bool ok = true;
+        for (int turn = 0; turn < 3 && ok; ++turn) {
+            const int kind = (run + turn) % 3;
+            ok = kind == 0   ? KeysOnWayland(&server, copy, &kinds[0])
+                 : kind == 1 ? KeysOnX11(x, KEY_POLL_S, &kinds[1])
+                             : KeysOnX11(x, FINE_POLL_S, &kinds[2]);
+        }
+        if (!ok) {
+            std::fprintf(stderr, "bench_wayland: a key run failed\n");
+            continue;
+        }
+        keysW.push_back(kinds[0]);
+        keysX.push_back(kinds[1]);
+        keysFine.push_back(kinds[2]);
+    }
+    wh::CloseScreenCopy(copy);
     xh::StopXServer(&x);
     wh::StopCompositor(&server);
 
@@ -248,6 +378,14 @@ int main(int argc, char **argv)
                 Median(rssW) / Median(rssX));
     std::printf("%-44s %10.4f %10.4f\n", "CPU over 10 s idle, s", Median(cpuW), Median(cpuX));
     std::printf("%-44s %10.0f %10.0f\n", "wake-ups over 10 s idle", Median(wakeW), Median(wakeX));
-    std::printf("(%zu start-up pairs, %zu settled pairs)\n", ours.size(), rssW.size());
+    const double keyW = Median(RunMedians(keysW)), keyX = Median(RunMedians(keysX));
+    const double keyFine = Median(RunMedians(keysFine));
+    std::printf("%-44s %10.2f %10.2f %8.2f\n", "key press to changed pixels, ms", keyW, keyX, keyW / keyX);
+    std::printf("%-44s %10.2f %10.2f %8.2f\n", "  X11 read back every 0.25 ms", keyW, keyFine, keyW / keyFine);
+    PrintPresses("Wayland", keysW);
+    PrintPresses("X11", keysX);
+    PrintPresses("X11 0.25", keysFine);
+    std::printf("(%zu start-up pairs, %zu settled pairs, %zu key rounds of %d presses)\n", ours.size(), rssW.size(),
+                keysW.size(), KEY_PRESSES);
     return 0;
 }

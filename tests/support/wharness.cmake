@@ -1,5 +1,5 @@
 # calc_wharness: the Wayland harness (headless sway, the rig's own virtual
-# keyboard and pointer client, grim, swaymsg), on top of the X harness's
+# keyboard and pointer client and screen copy, grim, swaymsg), on top of the X harness's
 # process functions. Included by each user; defined once, and only where the
 # rig can run: the Wayland backend is built and sway, swaymsg and grim are
 # installed (users test for the target).
@@ -37,7 +37,7 @@ endif()
 set(wharness_generated ${CMAKE_CURRENT_BINARY_DIR}/wharness-protocols)
 file(MAKE_DIRECTORY ${wharness_generated})
 set(wharness_protocol_sources "")
-foreach(name virtual-keyboard-unstable-v1 wlr-virtual-pointer-unstable-v1)
+foreach(name virtual-keyboard-unstable-v1 wlr-virtual-pointer-unstable-v1 wlr-screencopy-unstable-v1)
   set(xml ${CMAKE_CURRENT_LIST_DIR}/wayland/${name}.xml)
   add_custom_command(OUTPUT ${wharness_generated}/${name}-client-protocol.h ${wharness_generated}/${name}-protocol.c
                      COMMAND ${CALC_WAYLAND_SCANNER} client-header ${xml} ${wharness_generated}/${name}-client-protocol.h
@@ -46,7 +46,8 @@ foreach(name virtual-keyboard-unstable-v1 wlr-virtual-pointer-unstable-v1)
   list(APPEND wharness_protocol_sources ${wharness_generated}/${name}-protocol.c ${wharness_generated}/${name}-client-protocol.h)
 endforeach()
 
-add_library(calc_wharness STATIC ${CMAKE_CURRENT_LIST_DIR}/wharness.cpp ${wharness_protocol_sources})
+add_library(calc_wharness STATIC ${CMAKE_CURRENT_LIST_DIR}/wharness.cpp ${CMAKE_CURRENT_LIST_DIR}/wharness_screencopy.cpp
+            ${wharness_protocol_sources})
 target_include_directories(calc_wharness PUBLIC ${CMAKE_CURRENT_LIST_DIR} PRIVATE ${wharness_generated})
 target_link_libraries(calc_wharness PUBLIC calc_xharness PRIVATE PkgConfig::CALC_WAYLAND_LIBS)
 

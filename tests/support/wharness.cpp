@@ -92,6 +92,11 @@ const std::string &LastError()
     return lastError;
 }
 
+bool FailWith(const std::string &why)
+{
+    return Fail(why);
+}
+
 //----------------------------------------------------------------------------------
 // The input client
 //----------------------------------------------------------------------------------

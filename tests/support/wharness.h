@@ -27,6 +27,8 @@ struct InputClient;
 
 // The reason the last failing call gave.
 const std::string &LastError();
+// Keeps the reason and returns false (for the harness's own files).
+bool FailWith(const std::string &why);
 
 struct WaylandServer {
     xh::ChildProcess compositor;
