@@ -5,6 +5,7 @@
 
 #include "core.h"
 #include "raylib.h"
+#include "wayland_cursor.h"
 #include "wayland_state.h"
 
 #include <wayland-client.h>
@@ -98,6 +99,7 @@ wl_cursor_theme *CursorTheme()
 void ShowPointerShape()
 {
     if (wayland.pointer == nullptr || !wayland.pointerInside) return;
+    if (WaylandShowThemeCursor(CursorName(wayland.pointerShape), CursorSize() * wayland.scale)) return;
     wl_cursor_theme *theme = CursorTheme();
     wl_cursor *cursor = theme != nullptr ? wl_cursor_theme_get_cursor(theme, CursorName(wayland.pointerShape)) : nullptr;
     if (cursor == nullptr && theme != nullptr) cursor = wl_cursor_theme_get_cursor(theme, "left_ptr");
@@ -210,6 +212,7 @@ void WaylandPointerAttach(wl_pointer *pointer)
 
 void WaylandPointerDetach()
 {
+    WaylandCloseThemeCursors();
     if (wayland.cursorSurface != nullptr) wl_surface_destroy(wayland.cursorSurface);
     if (wayland.cursorTheme != nullptr) wl_cursor_theme_destroy(wayland.cursorTheme);
     if (wayland.pointer != nullptr) wl_pointer_release(wayland.pointer);

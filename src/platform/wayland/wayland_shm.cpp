@@ -27,7 +27,7 @@ void DestroyBuffer(WaylandBuffer *buffer)
 }
 
 bool CreateBuffer(WaylandBuffer *buffer, wl_shm *shm, int width, int height, void *listenerData,
-                  wl_event_queue *releases)
+                  wl_event_queue *releases, uint32_t format = WL_SHM_FORMAT_XRGB8888)
 {
     const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
     const int fd = memfd_create("calculator-frame", MFD_CLOEXEC);
@@ -42,7 +42,7 @@ bool CreateBuffer(WaylandBuffer *buffer, wl_shm *shm, int width, int height, voi
         return false;
     }
     wl_shm_pool *pool = wl_shm_create_pool(shm, fd, static_cast<int32_t>(bytes));
-    wl_buffer *made = wl_shm_pool_create_buffer(pool, 0, width, height, width * 4, WL_SHM_FORMAT_XRGB8888);
+    wl_buffer *made = wl_shm_pool_create_buffer(pool, 0, width, height, width * 4, format);
     wl_shm_pool_destroy(pool);
     close(fd);
     *buffer = WaylandBuffer{made, static_cast<uint32_t *>(memory), bytes, width, height, false,
@@ -147,4 +147,14 @@ void DestroyBufferPool(WaylandBufferPool *pool)
     for (WaylandBuffer &slot : pool->slots) DestroyBuffer(&slot);
     if (pool->releases != nullptr) wl_event_queue_destroy(pool->releases);
     pool->releases = nullptr;
+}
+
+bool CreateImageBuffer(WaylandBuffer *buffer, wl_shm *shm, int width, int height)
+{
+    return CreateBuffer(buffer, shm, width, height, buffer, nullptr, WL_SHM_FORMAT_ARGB8888);
+}
+
+void DestroyImageBuffer(WaylandBuffer *buffer)
+{
+    DestroyBuffer(buffer);
 }

@@ -63,4 +63,9 @@ PixelCanvas BufferPixels(const WaylandBuffer &buffer);
 
 void DestroyBufferPool(WaylandBufferPool *pool);
 
+// A lone buffer of premultiplied ARGB pixels (a pointer image), its events
+// on the display's queue.
+bool CreateImageBuffer(WaylandBuffer *buffer, wl_shm *shm, int width, int height);
+void DestroyImageBuffer(WaylandBuffer *buffer);
+
 #endif
