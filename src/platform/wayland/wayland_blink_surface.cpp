@@ -26,8 +26,8 @@ struct BlinkSurface {
     wl_surface *surface;
     wl_subsurface *subsurface;
     WaylandBufferPool buffers;      // the over surface's pictures
-    bool raised;                    // as committed: above the window's surface
-    const WaylandBuffer *givenBack; // the drawing buffer whose pages went back
+    bool raised;     // as committed: above the window's surface
+    bool givenBack;  // the idle buffers' pages went back since the last attach
 };
 
 BlinkSurface over;
@@ -88,16 +88,20 @@ bool MakeOver(DrawRegion box, const PixelCanvas &canvas)
     return true;
 }
 
-// A drawing buffer that only blinks needs its pixels in the box alone: the
-// window idles, and gives back what it does not need.
-void GiveBackIdlePages(WaylandBuffer *buffer)
+// The window idles, and gives back what it does not need: every buffer the
+// compositor does not hold but the one shown last (which the others catch
+// up from); a drawing buffer that only blinks keeps the box.
+void GiveBackIdlePages(WaylandBuffer *drawing)
 {
-    if (over.givenBack == buffer || cache.restacks < RESTACKS_BEFORE_GIVING_BACK) return;
-    GiveBackPages(buffer);
-    if (IsEmpty(buffer->behind)) return;
-    CopyShownBlinkPicture(cache, BufferPixels(*buffer));
-    buffer->kept = cache.box;
-    over.givenBack = buffer;
+    if (over.givenBack || cache.restacks < RESTACKS_BEFORE_GIVING_BACK) return;
+    over.givenBack = true;
+    for (WaylandBuffer &slot : wayland.buffers.slots) {
+        if (slot.buffer == nullptr || slot.busy || &slot == wayland.shown) continue;
+        GiveBackPages(&slot);
+        if (&slot != drawing || IsEmpty(slot.behind)) continue;
+        CopyShownBlinkPicture(cache, BufferPixels(slot));
+        slot.kept = cache.box;
+    }
     // What the start-up freed (the keymap's compiling among it) goes back as well.
     malloc_trim(0);
 }
@@ -140,7 +144,7 @@ bool WaylandShowBlinkFrame(DrawRegion box, DrawRegion *alsoDamage)
         }
         if (over.raised) wl_subsurface_place_below(over.subsurface, wayland.surface);
         over.raised = false;
-        over.givenBack = nullptr;
+        over.givenBack = false;
         *alsoDamage = decision.alsoDamage;
         return false;
     case BLINK_SHOW_MAKE_OVER:
@@ -161,7 +165,7 @@ bool WaylandShowBlinkFrame(DrawRegion box, DrawRegion *alsoDamage)
 void WaylandBlinkCanvasResized()
 {
     ResetBlinkCache(&cache);
-    over.givenBack = nullptr;
+    over.givenBack = false;
 }
 
 void WaylandBlinkClose()
