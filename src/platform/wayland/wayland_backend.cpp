@@ -625,9 +625,9 @@ void WaylandFrameStarts() {}
 void WaylandPresent(const DrawList &frame, DrawRegion region, bool whole)
 {
     if (!WaylandHasWindow()) return;
+    drawBoxOnly = !whole && WaylandBlinkBoxOnly(region, frame.viewWidth, frame.viewHeight);
     // With every buffer held by the compositor there is nowhere to draw: once
     // one is released, the frame is drawn whole (the wait asks the core).
-    drawBoxOnly = !whole && WaylandBlinkBoxOnly(region, frame.viewWidth, frame.viewHeight);
     if (DrawingBuffer() == nullptr) {
         drawBoxOnly = false;
         wayland.frameMissed = true;
