@@ -97,6 +97,15 @@ protected:
     {
         StartRig(wh::CompositorOptions{});
     }
+    // Room for the 500 x 800 window at scale 2.
+    static wh::CompositorOptions Scaled()
+    {
+        wh::CompositorOptions options;
+        options.width = 2048;
+        options.height = 1664;
+        options.scale = 2;
+        return options;
+    }
     static void TearDownTestSuite()
     {
         StopRig();
@@ -201,6 +210,33 @@ TEST_F(WaylandBlinkTest, EveryPictureOverTheBlinksIsADrawnFrameAndTypingAfterThe
                                        << MismatchReport(testing::TempDir(), "wayland-blink-old-box", last,
                                                          *outsideMatch);
     EXPECT_TRUE(EveryReadIsAFrame(result.name, resultPhases));
+}
+
+// At scale 2 the caret's box is not on whole logical pixels: the small
+// surface covers it widened to them, and the reads are still the X11
+// window's pictures at 1000 x 1600.
+class WaylandScaledBlinkTest : public WaylandBlinkTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        StartRig(Scaled());
+    }
+};
+
+TEST_F(WaylandScaledBlinkTest, EveryPictureOverTheBlinksIsADrawnFrameAtTwiceTheSize)
+{
+    const GoldenScreen &row = Row("window-1000x1600");
+    Phases phases;
+    ASSERT_TRUE(ReadPhases(row, &phases));
+    ASSERT_TRUE(wh::MovePointer(&server, 0, 0)) << wh::LastError();
+    ASSERT_TRUE(e2e::OpenOnWayland(server, &run));
+    ASSERT_TRUE(Replay(row));
+    RgbImage last;
+    ASSERT_TRUE(e2e::AwaitWindowPixels(
+        server, run.window, [&phases](const RgbImage &image) { return image == phases.shown || image == phases.hidden; },
+        5, &last))
+        << MismatchReport(testing::TempDir(), "wayland-blink-scale-2", last, phases.shown);
+    EXPECT_TRUE(EveryReadIsAFrame(row.name, phases));
 }
 
 }  // namespace

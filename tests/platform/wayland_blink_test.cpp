@@ -100,10 +100,12 @@ struct ModelCompositor {
             raised = false;
             break;
         case BLINK_SHOW_MAKE_OVER:
-            overBox = box;
+            overBox = decision.cover;
             over.clear();
-            for (int y = box.y; y < box.y + box.height; ++y) {
-                for (int x = box.x; x < box.x + box.width; ++x) over.push_back(canvas.pixels[static_cast<size_t>(y * canvas.width + x)]);
+            for (int y = overBox.y; y < overBox.y + overBox.height; ++y) {
+                for (int x = overBox.x; x < overBox.x + overBox.width; ++x) {
+                    over.push_back(canvas.pixels[static_cast<size_t>(y * canvas.width + x)]);
+                }
             }
             raised = true;
             break;
@@ -285,12 +287,33 @@ INSTANTIATE_TEST_SUITE_P(
                                {BLINK_SHOW_ATTACH, BLINK_SHOW_MAKE_OVER, BLINK_SHOW_LOWER}}),
     [](const testing::TestParamInfo<GroundCase> &each) { return std::string(each.param.name); });
 
-// Boxes the over surface cannot cover exactly: beyond the capacity, or off
-// the whole logical pixels at scale 2.
-TEST_F(BlinkTest, BoxesItCannotCoverAreAlwaysAttached)
+// At scale 2 the over surface covers the box widened to whole logical
+// pixels; boxes beyond the capacity, or on a canvas not of whole logical
+// pixels, are always attached.
+TEST_F(BlinkTest, TheOverSurfaceCoversWholeLogicalPixels)
 {
-    const DrawRegion odd{13, 4, 2, 10};
-    for (int picture : {1, 2, 1, 2}) EXPECT_EQ(Frame(odd, picture, true, 2), BLINK_SHOW_ATTACH);
+    const DrawRegion odd{13, 5, 3, 9};
+    std::vector<BlinkShow> shows;
+    BlinkDecision made{};
+    for (int picture : {1, 2, 1, 2}) {
+        canvas.Paint(odd, picture);
+        const BlinkDecision decision = DecideBlinkFrame(cache, BlinkFrame{odd, canvas.View(), 2, true});
+        if (decision.show == BLINK_SHOW_MAKE_OVER) made = decision;
+        model.Carry(decision, odd, canvas);
+        shows.push_back(decision.show);
+        EXPECT_TRUE(model.Shows(canvas));
+    }
+    EXPECT_EQ(shows, (std::vector<BlinkShow>{BLINK_SHOW_ATTACH, BLINK_SHOW_MAKE_OVER, BLINK_SHOW_LOWER,
+                                              BLINK_SHOW_RAISE}));
+    EXPECT_TRUE(Same(made.cover, DrawRegion{12, 4, 4, 10}));
+
+    Canvas unaligned;
+    unaligned.width = WIDTH - 1;
+    unaligned.pixels.assign(static_cast<size_t>((WIDTH - 1) * HEIGHT), 0xFF000000u);
+    canvas = unaligned;
+    model.Start(canvas);
+    for (int picture : {1, 2, 1}) EXPECT_EQ(Frame(CARET, picture, true, 2), BLINK_SHOW_ATTACH);
+
     Canvas large;
     large.width = 200;
     large.height = 100;
@@ -303,9 +326,6 @@ TEST_F(BlinkTest, BoxesItCannotCoverAreAlwaysAttached)
         EXPECT_EQ(Frame(big, picture), BLINK_SHOW_ATTACH);
         EXPECT_TRUE(model.Shows(canvas));
     }
-    const DrawRegion aligned{12, 4, 2, 10};
-    EXPECT_EQ(Frames(aligned, {1, 2, 1}), (std::vector<BlinkShow>{BLINK_SHOW_ATTACH, BLINK_SHOW_MAKE_OVER,
-                                                                   BLINK_SHOW_LOWER}));
 }
 
 // The over surface could not be made: the backend forgets it and the
@@ -346,16 +366,20 @@ TEST_F(BlinkTest, ThePictureShownIsWrittenBackIntoTheBox)
 TEST_F(BlinkTest, TheCompositorHasTheDrawnFrameOverRandomFrames)
 {
     std::mt19937 random(22);
-    const DrawRegion boxes[] = {CARET, CARET, CARET, RESULT, DrawRegion{0, 0, 8, 8}};
-    int restacked = 0;
-    for (int frame = 0; frame < 4000; ++frame) {
-        const DrawRegion box = boxes[random() % 5];
-        const int picture = random() % 10 == 0 ? static_cast<int>(random() % 4) + 3 : static_cast<int>(random() % 2) + 1;
-        const BlinkShow show = Frame(box, picture, random() % 8 != 0);
-        restacked += show != BLINK_SHOW_ATTACH ? 1 : 0;
-        ASSERT_TRUE(model.Shows(canvas)) << "frame " << frame << " (" << Name(show) << ")";
+    // At scale 2 the odd box's cover takes in pixels of the boxes beside it.
+    const DrawRegion boxes[] = {CARET, CARET, DrawRegion{13, 5, 3, 9}, RESULT, DrawRegion{11, 4, 2, 3}};
+    for (int scale : {1, 2}) {
+        int restacked = 0;
+        for (int frame = 0; frame < 4000; ++frame) {
+            const DrawRegion box = boxes[random() % 5];
+            const int picture =
+                random() % 10 == 0 ? static_cast<int>(random() % 4) + 3 : static_cast<int>(random() % 2) + 1;
+            const BlinkShow show = Frame(box, picture, random() % 8 != 0, scale);
+            restacked += show != BLINK_SHOW_ATTACH ? 1 : 0;
+            ASSERT_TRUE(model.Shows(canvas)) << "scale " << scale << ", frame " << frame << " (" << Name(show) << ")";
+        }
+        EXPECT_GT(restacked, 300) << "scale " << scale;  // the case restacks at all
     }
-    EXPECT_GT(restacked, 400);  // the case restacks at all
 }
 
 //----------------------------------------------------------------------------------

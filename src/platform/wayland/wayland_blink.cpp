@@ -19,14 +19,20 @@ bool SameBox(DrawRegion a, DrawRegion b)
     return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
 
-// A box the over surface can cover exactly: inside the canvas, small enough
-// and on whole logical pixels (the over surface is placed in those).
-bool Cacheable(DrawRegion box, const PixelCanvas &canvas, int scale)
+// The box the over surface covers for a changed box: the box widened to
+// whole logical pixels (the over surface is placed in those), inside the
+// canvas and small enough; empty when there is none.
+DrawRegion Cover(DrawRegion box, const PixelCanvas &canvas, int scale)
 {
-    if (IsEmpty(box) || canvas.pixels == nullptr || scale < 1) return false;
-    if (box.x < 0 || box.y < 0 || box.x + box.width > canvas.width || box.y + box.height > canvas.height) return false;
-    if (static_cast<long long>(box.width) * box.height > BLINK_BOX_CAPACITY) return false;
-    return box.x % scale == 0 && box.y % scale == 0 && box.width % scale == 0 && box.height % scale == 0;
+    const DrawRegion none{0, 0, 0, 0};
+    if (IsEmpty(box) || canvas.pixels == nullptr || scale < 1) return none;
+    if (canvas.width % scale != 0 || canvas.height % scale != 0) return none;
+    if (box.x < 0 || box.y < 0 || box.x + box.width > canvas.width || box.y + box.height > canvas.height) return none;
+    const int left = box.x - box.x % scale, top = box.y - box.y % scale;
+    const int right = (box.x + box.width + scale - 1) / scale * scale;
+    const int bottom = (box.y + box.height + scale - 1) / scale * scale;
+    if (static_cast<long long>(right - left) * (bottom - top) > BLINK_BOX_CAPACITY) return none;
+    return DrawRegion{left, top, right - left, bottom - top};
 }
 
 const uint32_t *Row(const PixelCanvas &canvas, DrawRegion box, int row)
@@ -66,20 +72,23 @@ bool SameGround(const BlinkCache &cache, int width, int height, int scale)
 BlinkDecision Restacked(BlinkCache *cache, BlinkShow show)
 {
     ++cache->restacks;
-    return BlinkDecision{show, DrawRegion{0, 0, 0, 0}};
+    return BlinkDecision{show, DrawRegion{0, 0, 0, 0}, cache->cover};
 }
 
 BlinkDecision Attached(BlinkCache *cache, const BlinkFrame &frame)
 {
-    const BlinkDecision decision{BLINK_SHOW_ATTACH, cache->restacks > 0 ? cache->box : DrawRegion{0, 0, 0, 0}};
+    const BlinkDecision decision{BLINK_SHOW_ATTACH, cache->restacks > 0 ? cache->cover : DrawRegion{0, 0, 0, 0},
+                                 DrawRegion{0, 0, 0, 0}};
     // The over surface keeps its picture; it still fits a frame of the same box.
     const bool keepOver = cache->overKnown && SameBox(frame.box, cache->box) &&
                           SameGround(*cache, frame.canvas.width, frame.canvas.height, frame.scale);
-    if (!Cacheable(frame.box, frame.canvas, frame.scale)) {
+    const DrawRegion cover = Cover(frame.box, frame.canvas, frame.scale);
+    if (IsEmpty(cover)) {
         ResetBlinkCache(cache);
         return decision;
     }
     cache->box = frame.box;
+    cache->cover = cover;
     cache->canvasWidth = frame.canvas.width;
     cache->canvasHeight = frame.canvas.height;
     cache->scale = frame.scale;
@@ -87,7 +96,7 @@ BlinkDecision Attached(BlinkCache *cache, const BlinkFrame &frame)
     cache->overKnown = keepOver;
     cache->overRaised = false;
     cache->restacks = 0;
-    CopyBox(frame.canvas, frame.box, cache->windowPixels);
+    CopyBox(frame.canvas, cover, cache->windowPixels);
     return decision;
 }
 
@@ -96,6 +105,7 @@ BlinkDecision Attached(BlinkCache *cache, const BlinkFrame &frame)
 void ResetBlinkCache(BlinkCache *cache)
 {
     cache->box = DrawRegion{0, 0, 0, 0};
+    cache->cover = DrawRegion{0, 0, 0, 0};
     cache->canvasWidth = 0;
     cache->canvasHeight = 0;
     cache->scale = 0;
@@ -117,18 +127,18 @@ BlinkDecision DecideBlinkFrame(BlinkCache *cache, const BlinkFrame &frame)
                        SameGround(*cache, frame.canvas.width, frame.canvas.height, frame.scale) &&
                        frame.canvas.pixels != nullptr;
     if (!inBox) return Attached(cache, frame);
-    if (BoxEquals(frame.canvas, frame.box, cache->windowPixels)) {
+    if (BoxEquals(frame.canvas, cache->cover, cache->windowPixels)) {
         const BlinkShow show = cache->overRaised ? BLINK_SHOW_LOWER : BLINK_SHOW_NOTHING;
         cache->overRaised = false;
         return Restacked(cache, show);
     }
-    if (cache->overKnown && BoxEquals(frame.canvas, frame.box, cache->overPixels)) {
+    if (cache->overKnown && BoxEquals(frame.canvas, cache->cover, cache->overPixels)) {
         const BlinkShow show = cache->overRaised ? BLINK_SHOW_NOTHING : BLINK_SHOW_RAISE;
         cache->overRaised = true;
         return Restacked(cache, show);
     }
     if (cache->overKnown) return Attached(cache, frame);
-    CopyBox(frame.canvas, frame.box, cache->overPixels);
+    CopyBox(frame.canvas, cache->cover, cache->overPixels);
     cache->overKnown = true;
     cache->overRaised = true;
     return Restacked(cache, BLINK_SHOW_MAKE_OVER);
@@ -142,10 +152,11 @@ void ForgetBlinkOver(BlinkCache *cache)
 
 void CopyShownBlinkPicture(const BlinkCache &cache, PixelCanvas canvas)
 {
-    if (IsEmpty(cache.box) || canvas.pixels == nullptr || !cache.windowKnown) return;
+    const DrawRegion cover = cache.cover;
+    if (IsEmpty(cover) || canvas.pixels == nullptr || !cache.windowKnown) return;
     const uint32_t *picture = cache.overRaised ? cache.overPixels : cache.windowPixels;
-    for (int row = 0; row < cache.box.height; ++row) {
-        std::memcpy(canvas.pixels + static_cast<ptrdiff_t>(cache.box.y + row) * canvas.stride + cache.box.x,
-                    picture + static_cast<ptrdiff_t>(row) * cache.box.width, RowBytes(cache.box));
+    for (int row = 0; row < cover.height; ++row) {
+        std::memcpy(canvas.pixels + static_cast<ptrdiff_t>(cover.y + row) * canvas.stride + cover.x,
+                    picture + static_cast<ptrdiff_t>(row) * cover.width, RowBytes(cover));
     }
 }

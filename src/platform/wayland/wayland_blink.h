@@ -34,6 +34,7 @@ enum BlinkShow {
 
 struct BlinkCache {
     DrawRegion box;        // the box cached; empty: none
+    DrawRegion cover;      // the box widened to whole logical pixels: what the pictures hold
     int canvasWidth, canvasHeight, scale;  // of the frames it was cached from
     bool windowKnown;      // windowPixels hold the box as the window's surface has it
     bool overKnown;        // overPixels hold the over surface's picture
@@ -56,7 +57,10 @@ struct BlinkDecision {
     BlinkShow show;
     // For BLINK_SHOW_ATTACH: a box to damage beside the frame's own, where
     // the window's buffer may differ from what the compositor had of it.
+    // Else the box the over surface covers (the frame's, on whole logical
+    // pixels), its picture for BLINK_SHOW_MAKE_OVER.
     DrawRegion alsoDamage;
+    DrawRegion cover;
 };
 
 // Forgets everything; the over surface is below the window's (or absent).
@@ -74,7 +78,7 @@ BlinkDecision DecideBlinkFrame(BlinkCache *cache, const BlinkFrame &frame);
 // frame in the box attaches.
 void ForgetBlinkOver(BlinkCache *cache);
 
-// Writes the picture shown in the box into the canvas's box.
+// Writes the picture shown in the box into the canvas (the cover's pixels).
 void CopyShownBlinkPicture(const BlinkCache &cache, PixelCanvas canvas);
 
 #endif

@@ -100,7 +100,7 @@ void GiveBackIdlePages(WaylandBuffer *drawing)
         GiveBackPages(&slot);
         if (&slot != drawing || IsEmpty(slot.behind)) continue;
         CopyShownBlinkPicture(cache, BufferPixels(slot));
-        slot.kept = cache.box;
+        slot.kept = cache.cover;
     }
     // What the start-up freed (the keymap's compiling among it) goes back as well.
     malloc_trim(0);
@@ -130,16 +130,17 @@ bool WaylandShowBlinkFrame(DrawRegion box, DrawRegion *alsoDamage)
     if (over.subcompositor == nullptr || buffer == nullptr) return false;
     BlinkFrame frame{box, BufferPixels(*buffer), wayland.scale, wayland.configured && !wayland.commitWaiting};
     BlinkDecision decision = DecideBlinkFrame(&cache, frame);
-    if (decision.show == BLINK_SHOW_MAKE_OVER && !MakeOver(box, frame.canvas)) {
+    if (decision.show == BLINK_SHOW_MAKE_OVER && !MakeOver(decision.cover, frame.canvas)) {
         ForgetBlinkOver(&cache);
         frame.restackable = false;
         decision = DecideBlinkFrame(&cache, frame);
     }
     switch (decision.show) {
     case BLINK_SHOW_ATTACH:
-        // Drawn in the box alone, the buffer is caught up around it.
+        // Drawn in the box alone, the buffer is caught up around it (the
+        // rest of the cover it kept from when its pages went back).
         if (!IsEmpty(buffer->behind) && wayland.shown != nullptr && wayland.shown != buffer) {
-            buffer->kept = box;
+            buffer->kept = UniteRegions(box, buffer->kept);
             CatchUpBuffer(buffer, *wayland.shown);
         }
         if (over.raised) wl_subsurface_place_below(over.subsurface, wayland.surface);
@@ -150,10 +151,10 @@ bool WaylandShowBlinkFrame(DrawRegion box, DrawRegion *alsoDamage)
     case BLINK_SHOW_MAKE_OVER:
         break;
     case BLINK_SHOW_RAISE:
-        Restack(true, box);
+        Restack(true, decision.cover);
         break;
     case BLINK_SHOW_LOWER:
-        Restack(false, box);
+        Restack(false, decision.cover);
         break;
     case BLINK_SHOW_NOTHING:
         break;
