@@ -6,7 +6,8 @@
  *     wl_shm client, each to the compositor's mapping its window (sway's IPC
  *     window event, sent as the first buffer is committed);
  *   - resident memory 3 s after start, the calculator on Wayland against
- *     the calculator on X11;
+ *     the calculator on X11, and what it is made of (anonymous, file and
+ *     shared-memory pages);
  *   - CPU time and wake-ups (context switches) over the idle seconds that
  *     follow, caret blinking, on both;
  *   - key press to changed pixels: on Wayland a key typed through the
@@ -15,7 +16,10 @@
  *     an XTest key to the read-back that shows it, as bench_desktop measures
  *     it (key_latency.h). Each run's median, the median of the runs.
  *
- *   bench_wayland [runs] [keys]    (keys: the key press figure alone)
+ *   bench_wayland [runs] [keys] [--calculator PATH]
+ *
+ * keys: the key press figure alone; --calculator measures another build of
+ * the calculator (a baseline) in place of this one's.
  */
 #include "key_latency.h"
 #include "wayland_key_latency.h"
@@ -32,6 +36,7 @@
 #include <sys/un.h>
 #include <poll.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -177,8 +182,22 @@ bool CpuAndSwitches(pid_t pid, double *cpuSeconds, double *switches)
 }
 
 struct SettledFigures {
-    double rssMib = 0, idleCpu = 0, idleWakeups = 0;
+    double rssMib = 0, anonMib = 0, fileMib = 0, shmemMib = 0, idleCpu = 0, idleWakeups = 0;
 };
+
+// The resident set's parts, from /proc/<pid>/status.
+bool ResidentParts(pid_t pid, SettledFigures *figures)
+{
+    const std::string status = xh::ReadTextFile("/proc/" + std::to_string(pid) + "/status");
+    const std::pair<const char *, double *> parts[] = {
+        {"RssAnon:", &figures->anonMib}, {"RssFile:", &figures->fileMib}, {"RssShmem:", &figures->shmemMib}};
+    for (const auto &[field, into] : parts) {
+        const size_t at = status.find(field);
+        if (at == std::string::npos) return false;
+        *into = static_cast<double>(std::strtol(status.c_str() + at + std::strlen(field), nullptr, 10)) / 1024.0;
+    }
+    return true;
+}
 
 // Resident memory 3 s after start, then CPU and wake-ups over the idle seconds.
 bool Settled(const xh::LaunchOptions &launch, SettledFigures *figures)
@@ -188,7 +207,8 @@ bool Settled(const xh::LaunchOptions &launch, SettledFigures *figures)
     xh::SleepMs(static_cast<int>(SETTLE_SECONDS * 1000));
     long kilobytes = 0;
     double cpu0 = 0, cpu1 = 0, switches0 = 0, switches1 = 0;
-    bool ok = xh::ResidentKilobytes(child.pid, &kilobytes) && CpuAndSwitches(child.pid, &cpu0, &switches0);
+    bool ok = xh::ResidentKilobytes(child.pid, &kilobytes) && ResidentParts(child.pid, figures) &&
+              CpuAndSwitches(child.pid, &cpu0, &switches0);
     xh::SleepMs(static_cast<int>(IDLE_SECONDS * 1000));
     ok = ok && CpuAndSwitches(child.pid, &cpu1, &switches1) && xh::IsRunning(&child);
     xh::KillChild(&child);
@@ -201,10 +221,10 @@ bool Settled(const xh::LaunchOptions &launch, SettledFigures *figures)
 //----------------------------------------------------------------------------------
 // Key press to changed pixels
 //----------------------------------------------------------------------------------
-bool KeysOnWayland(wh::WaylandServer *server, wh::ScreenCopy *copy, KeyLatency *latency)
+bool KeysOnWayland(const char *calculatorPath, wh::WaylandServer *server, wh::ScreenCopy *copy, KeyLatency *latency)
 {
     xh::LaunchOptions launch;
-    launch.argv = {CALC_CALCULATOR_PATH};
+    launch.argv = {calculatorPath};
     launch.extraEnv = wh::ClientEnvironment(*server);
     xh::ChildProcess child;
     wh::WindowInfo window;
@@ -223,13 +243,13 @@ bool KeysOnWayland(wh::WaylandServer *server, wh::ScreenCopy *copy, KeyLatency *
     return ok;
 }
 
-bool KeysOnX11(const xh::XServer &x, double pollSeconds, KeyLatency *latency)
+bool KeysOnX11(const char *calculatorPath, const xh::XServer &x, double pollSeconds, KeyLatency *latency)
 {
-    const Subject subject{SUBJECT_CALCULATOR, "X11", CALC_CALCULATOR_PATH};
+    const Subject subject{SUBJECT_CALCULATOR, "X11", calculatorPath};
     if (!WaitForNoWindow(x.display, WINDOW_TITLE, WINDOW_TIMEOUT_S)) return false;
     xh::MoveMouseOnScreen(x.display, PARK_X, PARK_Y);
     xh::LaunchOptions launch;
-    launch.argv = {CALC_CALCULATOR_PATH};
+    launch.argv = {calculatorPath};
     launch.display = x.name;
     xh::ChildProcess child;
     xh::XWindow window = 0;
@@ -286,8 +306,22 @@ void PrintPresses(const char *name, const std::vector<KeyLatency> &runs)
 
 int main(int argc, char **argv)
 {
-    const int runs = argc > 1 ? std::atoi(argv[1]) : 5;
-    const bool keysOnly = argc > 2 && std::strcmp(argv[2], "keys") == 0;
+    int runs = 5;
+    bool keysOnly = false;
+    const char *calculatorPath = CALC_CALCULATOR_PATH;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--calculator") == 0 && i + 1 < argc) {
+            calculatorPath = argv[++i];
+        } else if (std::strcmp(argv[i], "keys") == 0) {
+            keysOnly = true;
+        } else {
+            runs = std::atoi(argv[i]);
+        }
+    }
+    if (runs < 1) {
+        std::fprintf(stderr, "usage: bench_wayland [runs] [keys] [--calculator PATH]\n");
+        return 2;
+    }
     wh::WaylandServer server;
     if (!wh::StartCompositor(&server, wh::CompositorOptions{})) {
         std::fprintf(stderr, "bench_wayland: no compositor: %s\n", wh::LastError().c_str());
@@ -299,7 +333,7 @@ int main(int argc, char **argv)
         wh::StopCompositor(&server);
         return 1;
     }
-    const Program calculator{"calculator", CALC_CALCULATOR_PATH, "io.github.exactcalc.Calculator"};
+    const Program calculator{"calculator", calculatorPath, "io.github.exactcalc.Calculator"};
     const Program reference{"reference", CALC_REFERENCE_CLIENT_PATH, "reference"};
 
     // Start-up: five times the runs, the two programs alternating which goes first.
@@ -320,12 +354,13 @@ int main(int argc, char **argv)
     }
 
     xh::LaunchOptions onWayland;
-    onWayland.argv = {CALC_CALCULATOR_PATH};
+    onWayland.argv = {calculatorPath};
     onWayland.extraEnv = wh::ClientEnvironment(server);
     xh::LaunchOptions onX11;
-    onX11.argv = {CALC_CALCULATOR_PATH};
+    onX11.argv = {calculatorPath};
     onX11.display = x.name;
     std::vector<double> rssW, rssX, cpuW, cpuX, wakeW, wakeX;
+    std::vector<double> anonW, anonX, fileW, fileX, shmemW, shmemX;
     for (int run = 0; !keysOnly && run < runs; ++run) {
         SettledFigures w, xf;
         const bool ok = run % 2 == 0 ? Settled(onWayland, &w) && Settled(onX11, &xf)
@@ -336,6 +371,12 @@ int main(int argc, char **argv)
         }
         rssW.push_back(w.rssMib);
         rssX.push_back(xf.rssMib);
+        anonW.push_back(w.anonMib);
+        anonX.push_back(xf.anonMib);
+        fileW.push_back(w.fileMib);
+        fileX.push_back(xf.fileMib);
+        shmemW.push_back(w.shmemMib);
+        shmemX.push_back(xf.shmemMib);
         cpuW.push_back(w.idleCpu);
         cpuX.push_back(xf.idleCpu);
         wakeW.push_back(w.idleWakeups);
@@ -354,9 +395,9 @@ int main(int argc, char **argv)
         bool ok = true;
         for (int turn = 0; turn < 3 && ok; ++turn) {
             const int kind = (run + turn) % 3;
-            ok = kind == 0   ? KeysOnWayland(&server, copy, &kinds[0])
-                 : kind == 1 ? KeysOnX11(x, KEY_POLL_S, &kinds[1])
-                             : KeysOnX11(x, FINE_POLL_S, &kinds[2]);
+            ok = kind == 0   ? KeysOnWayland(calculatorPath, &server, copy, &kinds[0])
+                 : kind == 1 ? KeysOnX11(calculatorPath, x, KEY_POLL_S, &kinds[1])
+                             : KeysOnX11(calculatorPath, x, FINE_POLL_S, &kinds[2]);
         }
         if (!ok) {
             std::fprintf(stderr, "bench_wayland: a key run failed\n");
@@ -376,6 +417,9 @@ int main(int argc, char **argv)
     std::printf("%-44s %10s %10s %8s\n", "", "Wayland", "X11", "ratio");
     std::printf("%-44s %10.2f %10.2f %8.2f\n", "RSS 3 s after start, MiB", Median(rssW), Median(rssX),
                 Median(rssW) / Median(rssX));
+    std::printf("%-44s %10.2f %10.2f\n", "  of which anonymous, MiB", Median(anonW), Median(anonX));
+    std::printf("%-44s %10.2f %10.2f\n", "  of which files, MiB", Median(fileW), Median(fileX));
+    std::printf("%-44s %10.2f %10.2f\n", "  of which shared memory, MiB", Median(shmemW), Median(shmemX));
     std::printf("%-44s %10.4f %10.4f\n", "CPU over 10 s idle, s", Median(cpuW), Median(cpuX));
     std::printf("%-44s %10.0f %10.0f\n", "wake-ups over 10 s idle", Median(wakeW), Median(wakeX));
     const double keyW = Median(RunMedians(keysW)), keyX = Median(RunMedians(keysX));

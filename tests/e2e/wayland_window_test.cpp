@@ -81,15 +81,18 @@ TEST_F(WaylandWindowTest, NoTitleBarOfOurOwnWhereTheCompositorDecorates)
     const std::string out = xh::ChildStdout(run.child);
     EXPECT_TRUE(HasLine(out, "INFO: DISPLAY: Window created: 500 x 800")) << out;
     EXPECT_EQ(out.find("Title bar"), std::string::npos) << out;
-    // The trace's requests are its lines with " -> "; the registry's events name every global.
-    int requests = 0;
+    // The trace's requests are its lines with " -> ". A bar of our own would
+    // widen the window's geometry above the content and come as a subsurface;
+    // the one subsurface allowed is the blinking caret's.
+    int requests = 0, subsurfaces = 0;
     for (const std::string &line : xh::SplitLines(xh::ChildStderr(run.child))) {
         if (line.find(" -> ") == std::string::npos) continue;
         ++requests;
-        EXPECT_EQ(line.find("wl_subcompositor"), std::string::npos) << line;
-        EXPECT_EQ(line.find("wl_subsurface"), std::string::npos) << line;
+        EXPECT_EQ(line.find("set_window_geometry"), std::string::npos) << line;
+        if (line.find("get_subsurface") != std::string::npos) ++subsurfaces;
     }
     EXPECT_GT(requests, 10) << "no requests traced";
+    EXPECT_LE(subsurfaces, 1);
 }
 
 TEST_F(WaylandWindowTest, CloseButtonEndsTheRunWithStatusZero)

@@ -14,12 +14,15 @@
  * shows. The scale is the compositor's preferred fractional one, shown
  * through a viewport, where both protocols are offered; else the integer
  * scale of the outputs the window is on, as the surface's buffer scale.
+ * A frame that only blinks a box is shown without a buffer
+ * (wayland_blink_surface.h).
  */
 #include "backend.h"
 #include "backend_table.h"
 #include "core.h"
 #include "core_selection.h"
 #include "wait_sources.h"
+#include "wayland_blink_surface.h"
 #include "wayland_cursor_shape.h"
 #include "wayland_fractional.h"
 #include "wayland_input.h"
@@ -85,9 +88,19 @@ void TakeBufferReleases()
     wl_display_dispatch_queue_pending(display, releases);
 }
 
+// While a blinking box alone is drawn, the buffer is left behind elsewhere.
+bool drawBoxOnly = false;
+
 WaylandBuffer *DrawingBuffer()
 {
-    if (wayland.drawing != nullptr) return wayland.drawing;
+    if (wayland.drawing != nullptr) {
+        WaylandBuffer *drawing = wayland.drawing;
+        const bool behind = drawing->behind.width > 0 && drawing->behind.height > 0;
+        if (behind && !drawBoxOnly && wayland.shown != nullptr && wayland.shown != drawing) {
+            CatchUpBuffer(drawing, *wayland.shown);
+        }
+        return drawing;
+    }
     WaylandBuffer *buffer = TakeFreeBuffer(&wayland.buffers, wayland.shm, wayland.canvasWidth, wayland.canvasHeight);
     if (buffer == nullptr) {
         TakeBufferReleases();
@@ -109,6 +122,7 @@ bool ResizeCanvas(void *, int width, int height)
     wayland.canvasLogicalWidth = wayland.width;
     wayland.canvasLogicalHeight = wayland.height;
     wayland.canvasScale = wayland.scale;
+    WaylandBlinkCanvasResized();
     wayland.drawing = nullptr;
     wayland.shown = nullptr;
     WaylandBuffer *buffer = DrawingBuffer();
@@ -404,8 +418,12 @@ void OnGlobal(void *, wl_registry *registry, uint32_t name, const char *interfac
     } else if (std::strcmp(interface, zxdg_decoration_manager_v1_interface.name) == 0) {
         wayland.decorationManager = static_cast<zxdg_decoration_manager_v1 *>(
             wl_registry_bind(registry, name, &zxdg_decoration_manager_v1_interface, 1));
+    } else if (std::strcmp(interface, wl_subcompositor_interface.name) == 0) {
+        // The blink's subsurface and the title bar's each bind their own.
+        WaylandBlinkGlobal(registry, name, interface, version);
+        WaylandTitleBarGlobal(name, interface);
     } else if (!WaylandFractionalGlobal(registry, name, interface, version) &&
-               !WaylandCursorShapeGlobal(registry, name, interface, version) && !WaylandTitleBarGlobal(name, interface)) {
+               !WaylandCursorShapeGlobal(registry, name, interface, version)) {
         WaylandSelectionGlobal(registry, name, interface, version);
     }
 }
@@ -438,6 +456,7 @@ void CloseAll()
     if (wayland.frameCallback != nullptr) wl_callback_destroy(wayland.frameCallback);
     WaylandFractionalClose();
     if (wayland.decoration != nullptr) zxdg_toplevel_decoration_v1_destroy(wayland.decoration);
+    WaylandBlinkClose();
     if (wayland.toplevel != nullptr) xdg_toplevel_destroy(wayland.toplevel);
     if (wayland.xdgSurface != nullptr) xdg_surface_destroy(wayland.xdgSurface);
     if (wayland.surface != nullptr) wl_surface_destroy(wayland.surface);
@@ -680,16 +699,24 @@ void WaylandFrameStarts() {}
 void WaylandPresent(const DrawList &frame, DrawRegion region, bool whole)
 {
     if (!WaylandHasWindow()) return;
+    drawBoxOnly = !whole && WaylandBlinkBoxOnly(region, frame.viewWidth, frame.viewHeight);
     // With every buffer held by the compositor there is nowhere to draw: once
     // one is released, the frame is drawn whole (the wait asks the core).
     if (DrawingBuffer() == nullptr) {
+        drawBoxOnly = false;
         wayland.frameMissed = true;
         return;
     }
     const FrameDrawn drawn = DrawFrameForPresent(&wayland.presenter, frame, region, whole);
+    drawBoxOnly = false;
     if (!drawn.drawn || wayland.drawing == nullptr) return;
     MarkDrawn(&wayland.buffers, wayland.drawing, drawn.box);
-    wayland.waitingBox = UniteRegions(wayland.waitingBox, drawn.box);
+    DrawRegion alsoDamage{0, 0, 0, 0};
+    if (WaylandShowBlinkFrame(drawn.box, &alsoDamage)) {
+        wl_display_flush(wayland.display);
+        return;
+    }
+    wayland.waitingBox = UniteRegions(UniteRegions(wayland.waitingBox, drawn.box), alsoDamage);
     wayland.commitWaiting = true;
     CommitWaitingFrame();
     wl_display_flush(wayland.display);

@@ -5,6 +5,7 @@
 
 #include "core.h"
 #include "raylib.h"
+#include "wayland_cursor.h"
 #include "wayland_cursor_shape.h"
 #include "wayland_state.h"
 #include "wayland_title_bar.h"
@@ -103,6 +104,7 @@ void ShowCursorNamed(const char *name)
     if (wayland.pointer == nullptr) return;
     if (WaylandShowCursorShape(name, wayland.pointerSerial)) return;
     const int scale = CeilingScale(wayland.scale.numerator);
+    if (WaylandShowThemeCursor(name, CursorSize() * scale)) return;
     wl_cursor_theme *theme = CursorTheme(scale);
     wl_cursor *cursor = theme != nullptr ? wl_cursor_theme_get_cursor(theme, name) : nullptr;
     if (cursor == nullptr && theme != nullptr) cursor = wl_cursor_theme_get_cursor(theme, "left_ptr");
@@ -225,6 +227,7 @@ void WaylandPointerAttach(wl_pointer *pointer)
 void WaylandPointerDetach()
 {
     WaylandCursorShapeDetach();
+    WaylandCloseThemeCursors();
     if (wayland.cursorSurface != nullptr) wl_surface_destroy(wayland.cursorSurface);
     if (wayland.cursorTheme != nullptr) wl_cursor_theme_destroy(wayland.cursorTheme);
     if (wayland.pointer != nullptr) wl_pointer_release(wayland.pointer);

@@ -27,7 +27,7 @@ void DestroyBuffer(WaylandBuffer *buffer)
 }
 
 bool CreateBuffer(WaylandBuffer *buffer, wl_shm *shm, int width, int height, void *listenerData,
-                  const WaylandBufferPool &pool)
+                  wl_event_queue *releases, uint32_t format = WL_SHM_FORMAT_XRGB8888)
 {
     const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
     const int fd = memfd_create("calculator-frame", MFD_CLOEXEC);
@@ -41,16 +41,28 @@ bool CreateBuffer(WaylandBuffer *buffer, wl_shm *shm, int width, int height, voi
         close(fd);
         return false;
     }
-    wl_shm_pool *memoryPool = wl_shm_create_pool(shm, fd, static_cast<int32_t>(bytes));
-    wl_buffer *made = wl_shm_pool_create_buffer(
-        memoryPool, 0, width, height, width * 4, pool.translucent ? WL_SHM_FORMAT_ARGB8888 : WL_SHM_FORMAT_XRGB8888);
-    wl_shm_pool_destroy(memoryPool);
+    wl_shm_pool *pool = wl_shm_create_pool(shm, fd, static_cast<int32_t>(bytes));
+    wl_buffer *made = wl_shm_pool_create_buffer(pool, 0, width, height, width * 4, format);
+    wl_shm_pool_destroy(pool);
     close(fd);
     *buffer = WaylandBuffer{made, static_cast<uint32_t *>(memory), bytes, width, height, false,
-                            DrawRegion{0, 0, width, height}};
+                            DrawRegion{0, 0, width, height}, DrawRegion{0, 0, 0, 0}};
     wl_buffer_add_listener(made, &BUFFER_LISTENER, listenerData);
-    if (pool.releases != nullptr) wl_proxy_set_queue(reinterpret_cast<wl_proxy *>(made), pool.releases);
+    if (releases != nullptr) wl_proxy_set_queue(reinterpret_cast<wl_proxy *>(made), releases);
     return true;
+}
+
+bool Overlaps(DrawRegion a, DrawRegion b)
+{
+    return a.width > 0 && a.height > 0 && b.width > 0 && b.height > 0 && a.x < b.x + b.width && b.x < a.x + a.width &&
+           a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+void CopySpan(WaylandBuffer *buffer, const WaylandBuffer &latest, int y, int left, int right)
+{
+    if (right <= left) return;
+    const size_t at = static_cast<size_t>(y) * static_cast<size_t>(buffer->width) + static_cast<size_t>(left);
+    std::memcpy(buffer->pixels + at, latest.pixels + at, static_cast<size_t>(right - left) * 4);
 }
 
 }  // namespace
@@ -69,7 +81,9 @@ DrawRegion UniteRegions(DrawRegion a, DrawRegion b)
 void MarkDrawn(WaylandBufferPool *pool, const WaylandBuffer *drawn, DrawRegion box)
 {
     for (WaylandBuffer &slot : pool->slots) {
-        if (&slot != drawn && slot.buffer != nullptr) slot.behind = UniteRegions(slot.behind, box);
+        if (&slot == drawn || slot.buffer == nullptr) continue;
+        slot.behind = UniteRegions(slot.behind, box);
+        if (Overlaps(slot.kept, box)) slot.kept = DrawRegion{0, 0, 0, 0};
     }
 }
 
@@ -89,23 +103,39 @@ WaylandBuffer *TakeFreeBuffer(WaylandBufferPool *pool, wl_shm *shm, int width, i
     }
     if (chosen == nullptr) return nullptr;
     DestroyBuffer(chosen);
-    return CreateBuffer(chosen, shm, width, height, chosen, *pool) ? chosen : nullptr;
+    const uint32_t format = pool->translucent ? WL_SHM_FORMAT_ARGB8888 : WL_SHM_FORMAT_XRGB8888;
+    return CreateBuffer(chosen, shm, width, height, chosen, pool->releases, format) ? chosen : nullptr;
 }
 
 void CatchUpBuffer(WaylandBuffer *buffer, const WaylandBuffer &latest)
 {
     DrawRegion box = buffer->behind;
+    const DrawRegion kept = buffer->kept;
     buffer->behind = DrawRegion{0, 0, 0, 0};
+    buffer->kept = DrawRegion{0, 0, 0, 0};
     if (latest.width != buffer->width || latest.height != buffer->height || latest.pixels == nullptr) return;
     const int right = box.x + box.width < buffer->width ? box.x + box.width : buffer->width;
     const int bottom = box.y + box.height < buffer->height ? box.y + box.height : buffer->height;
     if (box.x < 0) box.x = 0;
     if (box.y < 0) box.y = 0;
     if (right <= box.x) return;
+    const bool keeping = kept.width > 0 && kept.height > 0;
     for (int y = box.y; y < bottom; ++y) {
-        const size_t row = static_cast<size_t>(y) * static_cast<size_t>(buffer->width) + static_cast<size_t>(box.x);
-        std::memcpy(buffer->pixels + row, latest.pixels + row, static_cast<size_t>(right - box.x) * 4);
+        if (keeping && y >= kept.y && y < kept.y + kept.height) {
+            CopySpan(buffer, latest, y, box.x, kept.x < right ? kept.x : right);
+            CopySpan(buffer, latest, y, kept.x + kept.width > box.x ? kept.x + kept.width : box.x, right);
+        } else {
+            CopySpan(buffer, latest, y, box.x, right);
+        }
     }
+}
+
+void GiveBackPages(WaylandBuffer *buffer)
+{
+    if (buffer->pixels == nullptr || buffer->busy) return;
+    if (madvise(buffer->pixels, buffer->bytes, MADV_REMOVE) != 0) return;
+    buffer->behind = DrawRegion{0, 0, buffer->width, buffer->height};
+    buffer->kept = DrawRegion{0, 0, 0, 0};
 }
 
 PixelCanvas BufferPixels(const WaylandBuffer &buffer)
@@ -118,4 +148,14 @@ void DestroyBufferPool(WaylandBufferPool *pool)
     for (WaylandBuffer &slot : pool->slots) DestroyBuffer(&slot);
     if (pool->releases != nullptr) wl_event_queue_destroy(pool->releases);
     pool->releases = nullptr;
+}
+
+bool CreateImageBuffer(WaylandBuffer *buffer, wl_shm *shm, int width, int height)
+{
+    return CreateBuffer(buffer, shm, width, height, buffer, nullptr, WL_SHM_FORMAT_ARGB8888);
+}
+
+void DestroyImageBuffer(WaylandBuffer *buffer)
+{
+    DestroyBuffer(buffer);
 }

@@ -6,7 +6,9 @@
  * A buffer remembers the box in which it is behind the latest frame (every
  * box drawn into another since it was last drawn into), so catching it up
  * from the buffer shown last copies that box only. Two buffers take turns;
- * a third is made only while the compositor holds both.
+ * a third is made only while the compositor holds both. A buffer nobody
+ * needs while the window idles gives its pages back and is caught up whole
+ * when frames come again, but for a box it was kept current in.
  */
 #ifndef CALC_WAYLAND_SHM_H
 #define CALC_WAYLAND_SHM_H
@@ -30,6 +32,7 @@ struct WaylandBuffer {
     int width, height;
     bool busy;          // the compositor holds it
     DrawRegion behind;  // where it is behind the latest frame; empty when it is not
+    DrawRegion kept;    // inside `behind`, a box it holds the latest frame's pixels of all the same
 };
 
 struct WaylandBufferPool {
@@ -49,11 +52,21 @@ void MarkDrawn(WaylandBufferPool *pool, const WaylandBuffer *drawn, DrawRegion b
 // are held or no memory could be had.
 WaylandBuffer *TakeFreeBuffer(WaylandBufferPool *pool, wl_shm *shm, int width, int height);
 
-// Brings the buffer up to `latest` (of the same size) where it is behind.
+// Brings the buffer up to `latest` (of the same size) where it is behind,
+// but for the box it kept.
 void CatchUpBuffer(WaylandBuffer *buffer, const WaylandBuffer &latest);
+
+// The buffer's pages go back to the system: it reads zeros, behind
+// everywhere until caught up (a buffer the compositor does not hold).
+void GiveBackPages(WaylandBuffer *buffer);
 
 PixelCanvas BufferPixels(const WaylandBuffer &buffer);
 
 void DestroyBufferPool(WaylandBufferPool *pool);
+
+// A lone buffer of premultiplied ARGB pixels (a pointer image), its events
+// on the display's queue.
+bool CreateImageBuffer(WaylandBuffer *buffer, wl_shm *shm, int width, int height);
+void DestroyImageBuffer(WaylandBuffer *buffer);
 
 #endif
