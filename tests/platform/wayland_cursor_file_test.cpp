@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -119,7 +120,7 @@ TEST(CursorFileTest, MalformedFilesAreRefused)
     for (const Lie &lie : lies) {
         std::vector<unsigned char> bad = good;
         for (int i = 0; i < 4; ++i) bad[lie.offset + static_cast<size_t>(i)] = static_cast<unsigned char>(lie.word >> (8 * i));
-        bad.resize(bad.size() - lie.cut);
+        bad.erase(bad.end() - static_cast<std::ptrdiff_t>(lie.cut), bad.end());
         EXPECT_FALSE(ParseCursorFile(bad.data(), bad.size(), 24, &image)) << lie.name;
     }
     EXPECT_FALSE(ParseCursorFile(good.data(), 10, 24, &image)) << "shorter than a header";
