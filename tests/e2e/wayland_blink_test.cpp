@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -26,10 +27,12 @@ constexpr double SAMPLE_SECONDS = 3.2;  // six changes of the blink's phase
 constexpr int SAMPLE_PAUSE_MS = 40;
 constexpr int STEP_PAUSE_MS = 30;
 
-const GoldenScreen &Row(const std::string &name)
+// By a plain string: a reference returned from a call with a temporary
+// string is taken for a dangling one by GCC 14.
+const GoldenScreen &Row(const char *name)
 {
     for (const GoldenScreen &row : GoldenScreens()) {
-        if (row.name == name) return row;
+        if (std::strcmp(row.name, name) == 0) return row;
     }
     ADD_FAILURE() << "no golden row " << name;
     return GoldenScreens().front();
