@@ -31,7 +31,8 @@ constexpr int A11Y_RESULT_SIZE = 64;
 constexpr int A11Y_LABEL_SIZE = 4;
 constexpr int A11Y_HELP_LINE_SIZE = 40;
 
-// A box in window pixels.
+// A box in the window's own pixels (on Wayland its logical ones), from the
+// window's top-left corner.
 struct A11yBox {
     int x, y, width, height;
 };

@@ -32,6 +32,7 @@
 #include "assistive_window.h"
 #include "shell/assistive_actions.h"
 #include "shell/assistive_status_watch.h"
+#include "shell/assistive_units.h"
 #include "shell/assistive_view.h"
 #include "wait_sources.h"
 
@@ -63,7 +64,8 @@ struct Bridge {
     void *library;
     const A11yModule *module;
     bool viewSent;
-    A11yView shown;  // the view the module has
+    A11yView shown;  // the view the module has, in the window's units
+    AssistiveWindowUnits shownUnits;  // the units it was converted to
     A11yView next;
 };
 
@@ -87,9 +89,12 @@ bool Placement(int *x, int *y)
     return AssistiveWindowPlacement(x, y, &focused);
 }
 
+// Measured in the canvas's pixels, as the line is laid out, then converted.
 bool CharacterBox(int offset, A11yBox *box)
 {
-    return ExpressionCharacterBox(bridge.shown, offset, box);
+    if (!ExpressionCharacterBox(bridge.shown, offset, box)) return false;
+    *box = BoxInWindowUnits(*box, bridge.shownUnits);
+    return true;
 }
 
 const A11yHost HOST = {Now, Click, Placement, CharacterBox};
@@ -333,16 +338,23 @@ void SendView(const CalculatorState *state)
     bool focused = false;
     AssistiveWindowPlacement(nullptr, nullptr, &focused);
     TakeAssistiveView(state, focused, &bridge.next);
+    const AssistiveWindowUnits units = AssistiveUnits();
+    ViewInWindowUnits(&bridge.next, units);
     if (!bridge.viewSent) {
         bridge.module->update(&bridge.next, nullptr);
         bridge.shown = bridge.next;
+        bridge.shownUnits = units;
         bridge.viewSent = true;
         return;
     }
     A11yChanges changes;
-    if (!CompareAssistiveViews(bridge.shown, bridge.next, &changes)) return;
+    const bool changed = CompareAssistiveViews(bridge.shown, bridge.next, &changes);
+    // New units with the same window boxes still move the characters' boxes.
+    if (!changed && SameUnits(units, bridge.shownUnits)) return;
+    changes.boxesChanged = changes.boxesChanged || !SameUnits(units, bridge.shownUnits);
     bridge.module->update(&bridge.next, &changes);
     bridge.shown = bridge.next;
+    bridge.shownUnits = units;
 }
 
 }  // namespace

@@ -28,7 +28,8 @@ sway (the wayland_rig tool named by CALC_WAYLAND_RIG, which also types through
 its virtual keyboard) and there is no X display at all: the accessibility bus
 is found through the session bus, boxes on the screen are the window's own,
 and the tree scenario also takes the keyboard away from the window and gives
-it back.
+it back, and sets the output's scale to 2, where boxes are in the window's
+logical pixels.
 """
 
 import atexit
@@ -562,6 +563,56 @@ def check_offsets(text, expected):
         check(text.getOffsetAtPoint(point[0], point[1], pyatspi.WINDOW_COORDS) == -1, "no offset at %s" % (point,))
 
 
+def settled(read, what):
+    """What read() gives once two reads a moment apart agree: a new size takes
+    the calculator a frame or two to settle."""
+    def steady():
+        first = read()
+        time.sleep(0.2)
+        return first if read() == first else None
+    return wait_for(steady, what)
+
+
+def outward_half(box):
+    """A box of buffer pixels at scale 2 in logical pixels, each edge rounded
+    away from the inside."""
+    x, y, width, height = box
+    left, top = x // 2, y // 2
+    return (left, top, -(-(x + width) // 2) - left, -(-(y + height) // 2) - top)
+
+
+def check_scaled_boxes(nodes):
+    """At the output's scale 2 a window of 300 x 450 draws a buffer of 600 x 900,
+    laid out as the window of 600 x 900 is at scale 1: its boxes are those
+    boxes halved (rounded outward), in the window's logical pixels."""
+    import pyatspi
+    frame = nodes[(role("FRAME"), "Calculator")].queryComponent()
+    entry = nodes[(role("ENTRY"), "Expression")]
+    seven = nodes[(role("PUSH_BUTTON"), "7")].queryComponent()
+
+    def extent(component):
+        box = component.getExtents(pyatspi.WINDOW_COORDS)
+        return box.x, box.y, box.width, box.height
+
+    def boxes():
+        return (extent(entry.queryComponent()), extent(seven),
+                tuple(entry.queryText().getCharacterExtents(0, pyatspi.WINDOW_COORDS)))
+
+    check(len(text_of(entry)) > 0, "the entry has a character to measure")
+    xtest("resize", "600", "900")
+    wait_for(lambda: extent(frame) == (0, 0, 600, 900), "the frame at 600 x 900 at scale 1")
+    buffer_boxes = settled(boxes, "the boxes at 600 x 900 at scale 1")
+    xtest("scale", "2")
+    xtest("resize", "300", "450")
+    # Only a frame box in logical pixels comes to 300 x 450; in buffer pixels it is 600 x 900.
+    wait_for(lambda: extent(frame) == (0, 0, 300, 450), "the frame at 300 x 450 at scale 2")
+    scaled = settled(boxes, "the boxes at 300 x 450 at scale 2")
+    if buffer_boxes is None or scaled is None:
+        return
+    for what, buffer_box, got in zip(("the entry", "button 7", "the first character"), buffer_boxes, scaled):
+        check(got == outward_half(buffer_box), "%s at scale 2 is %s: its buffer box %s halved" % (what, got, buffer_box))
+
+
 def text_of(node):
     text = node.queryText()
     return text.getText(0, -1)
@@ -741,6 +792,7 @@ def scenario_tree():
     check_place(nodes, "Keypad")
     if WAYLAND:
         check_keyboard_focus(nodes, events)
+        check_scaled_boxes(nodes)
 
     end_calculator(calculator)
     launcher.terminate()

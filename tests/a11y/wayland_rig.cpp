@@ -10,6 +10,8 @@
  *   workspace N    shows workspace N: the calculator's window on 1 loses the
  *                  keyboard to an empty one, and gets it back
  *   move X Y       moves the calculator's window to X,Y of the output
+ *   resize W H     sizes the calculator's window to W x H logical pixels
+ *   scale N        sets the output's scale to N
  *   window         "ok X Y WIDTH HEIGHT": the calculator's window's box
  *
  * The end of stdin stops the compositor.
@@ -59,6 +61,13 @@ std::string Run(wh::WaylandServer *server, xkb_keymap *keymap, const std::string
         done = wh::Sway(*server, "workspace " + rest);
     } else if (verb == "move") {
         done = wh::Sway(*server, window + "move position " + rest);
+    } else if (verb == "resize") {
+        const size_t gap = rest.find(' ');
+        if (gap == std::string::npos) return "error: resize needs a width and a height";
+        done = wh::Sway(*server, window + "resize set width " + rest.substr(0, gap) + " px height " +
+                                     rest.substr(gap + 1) + " px");
+    } else if (verb == "scale") {
+        done = wh::Sway(*server, "output HEADLESS-1 scale " + rest);
     } else if (verb == "window") {
         wh::WindowInfo info;
         if (!wh::FindWindow(*server, APP_ID, &info)) return "error: " + wh::LastError();

@@ -11,6 +11,13 @@ bool AssistiveWindowPlacement(int *x, int *y, bool *focused)
     return PlatformWindowPlacement(x, y, focused);
 }
 
+AssistiveWindowUnits AssistiveUnits()
+{
+    AssistiveWindowUnits units{};
+    PlatformAssistiveUnits(&units.scale, &units.offsetX, &units.offsetY);
+    return units;
+}
+
 bool AssistiveRootProperty(const char *name, char *text, int capacity)
 {
     return PlatformReadRootProperty(name, text, capacity);

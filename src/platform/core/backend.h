@@ -60,4 +60,11 @@ bool PlatformWindowOnX();
 // alone is asked for once a frame, so it must be known without a round trip.
 bool PlatformWindowPlacement(int *x, int *y, bool *focused);
 
+// How the canvas's pixels map to the window's own, as assistive technologies
+// are to be told of boxes: scale is how many canvas pixels a window pixel
+// is, in 120ths; (offsetX, offsetY) is where the canvas's 0,0 lies in the
+// window (below a title bar the backend draws itself). 120, 0, 0 where the
+// window is as many pixels as the canvas.
+void PlatformAssistiveUnits(int *scale, int *offsetX, int *offsetY);
+
 #endif

@@ -128,6 +128,13 @@ bool PlatformWindowPlacement(int *x, int *y, bool *focused)
     return active != nullptr && active->windowPlacement(x, y, focused);
 }
 
+void PlatformAssistiveUnits(int *scale, int *offsetX, int *offsetY)
+{
+    *scale = 120;
+    *offsetX = *offsetY = 0;
+    if (active != nullptr) active->assistiveUnits(scale, offsetX, offsetY);
+}
+
 void PlatformOwnSelections(const char *text)
 {
     if (active != nullptr) active->ownSelections(text);

@@ -24,6 +24,7 @@ struct PlatformBackend {
     void (*present)(const DrawList &frame, DrawRegion region, bool whole);
     bool (*readRootProperty)(const char *name, char *text, int capacity);
     bool (*windowPlacement)(int *x, int *y, bool *focused);
+    void (*assistiveUnits)(int *scale, int *offsetX, int *offsetY);
     void (*ownSelections)(const char *text);
     void (*requestSelection)(int selection);
     bool (*pasteInFlight)();

@@ -316,6 +316,13 @@ bool PlatformWindowPlacement(int *, int *, bool *)
     return false;
 }
 
+// The recorded canvas is the window.
+void PlatformAssistiveUnits(int *scale, int *offsetX, int *offsetY)
+{
+    *scale = 120;
+    *offsetX = *offsetY = 0;
+}
+
 //----------------------------------------------------------------------------------
 // Test control
 //----------------------------------------------------------------------------------

@@ -739,6 +739,15 @@ bool WaylandWindowPlacement(int *x, int *y, bool *focused)
     return true;
 }
 
+// The canvas is in buffer pixels, the window in logical ones; where we draw
+// the title bar, the content starts that far below the window's top.
+void WaylandAssistiveUnits(int *scale, int *offsetX, int *offsetY)
+{
+    *scale = wayland.scale.numerator > 0 ? wayland.scale.numerator : SCALE_DENOMINATOR;
+    *offsetX = 0;
+    *offsetY = WaylandTitleBarHeight();
+}
+
 }  // namespace
 
 const PlatformBackend WAYLAND_PLATFORM_BACKEND = {
@@ -753,6 +762,7 @@ const PlatformBackend WAYLAND_PLATFORM_BACKEND = {
     WaylandPresent,
     WaylandReadRootProperty,
     WaylandWindowPlacement,
+    WaylandAssistiveUnits,
     WaylandOwnSelections,
     WaylandRequestSelection,
     WaylandPasteInFlight,

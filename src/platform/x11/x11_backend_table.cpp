@@ -6,6 +6,17 @@
 #include "x11_pointer_shape.h"
 #include "x11_selection.h"
 
+namespace {
+
+// The window is as many X pixels as the canvas, its 0,0 the canvas's.
+void X11AssistiveUnits(int *scale, int *offsetX, int *offsetY)
+{
+    *scale = 120;
+    *offsetX = *offsetY = 0;
+}
+
+}  // namespace
+
 const PlatformBackend X11_PLATFORM_BACKEND = {
     "X11",
     X11OpenWindow,
@@ -18,6 +29,7 @@ const PlatformBackend X11_PLATFORM_BACKEND = {
     X11Present,
     X11ReadRootProperty,
     X11WindowPlacement,
+    X11AssistiveUnits,
     X11OwnSelections,
     X11RequestSelection,
     X11PasteInFlight,
