@@ -638,6 +638,12 @@ void X11FrameStarts()
 void X11Present(const DrawList &frame, DrawRegion region, bool whole)
 {
     if (!X11HasWindow()) return;
+    // The server may still be reading the pixels a present before left in shared memory.
+    if (whole || backend.presenter.fresh) {
+        WaitX11CanvasRead(&backend.canvas, 0, 0, backend.canvas.storage.width, backend.canvas.storage.height);
+    } else {
+        WaitX11CanvasRead(&backend.canvas, region.x, region.y, region.width, region.height);
+    }
     const FrameDrawn drawn = DrawFrameForPresent(&backend.presenter, frame, region, whole);
     if (!drawn.drawn) return;
     // Mapped only now, so the window appears with this frame rather than blank.
