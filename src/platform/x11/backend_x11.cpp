@@ -6,10 +6,13 @@
  * buttons, focus, exposes, resizes and the close button, each handed to the
  * core as it comes. The frame wait sleeps in ppoll() on the connection (the
  * descriptor set leaves room for others). Once the first frame is out,
- * pointer motion moves to a connection of its own (x11_pointer_watch.h),
- * read as each frame starts and slept on only in waits longer than a frame,
- * and then not while the pointer is inside the area the app said its motion
- * cannot change the picture in (x11_pointer_hold.h).
+ * pointer motion and entries move to a connection of its own
+ * (x11_pointer_watch.h), read as each frame starts and slept on only in
+ * waits longer than a frame, and then not while the pointer is inside the
+ * area the app said its motion cannot change the picture in
+ * (x11_pointer_hold.h), whose leaving the window's connection hears. While
+ * a button is held the server tells the pointer's moves only to the
+ * window's connection, which asks for them as the button goes down.
  * Frames reach the window's pixels through the present path shared with the
  * recording backend (frame_present.h) and go to the screen through the X11
  * canvas (shared memory where the server has it). The window is mapped with
@@ -186,8 +189,17 @@ int ButtonOf(unsigned int button)
     }
 }
 
+// A button held grabs the pointer for the window's connection: the server
+// then tells the pointer's moves to it alone, through the grab's own event
+// mask, which takes them in (the pointer's connection hears nothing until
+// the last button goes up).
+constexpr long DRAG_MASK = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+
 void OnButton(const XButtonEvent &event, bool down)
 {
+    if (down && backend.pointer.display != nullptr) {
+        XChangeActivePointerGrab(backend.display, static_cast<unsigned>(DRAG_MASK), None, CurrentTime);
+    }
     CoreMouseMoveEvent(static_cast<float>(event.x), static_cast<float>(event.y));
     const int button = ButtonOf(event.button);
     if (button >= 0) CoreMouseButtonEvent(button, down);
@@ -294,7 +306,12 @@ void HandleEvent(XEvent *event)
     case ButtonPress: OnButton(event->xbutton, true); break;
     case ButtonRelease: OnButton(event->xbutton, false); break;
     case MotionNotify:
-        CoreMouseMoveEvent(static_cast<float>(event->xmotion.x), static_cast<float>(event->xmotion.y));
+        // Out of the window (a button held) the motion before it stands, as
+        // on the pointer's connection.
+        if (event->xmotion.x >= 0 && event->xmotion.y >= 0 && event->xmotion.x < backend.width &&
+            event->xmotion.y < backend.height) {
+            CoreMouseMoveEvent(static_cast<float>(event->xmotion.x), static_cast<float>(event->xmotion.y));
+        }
         break;
     case EnterNotify:
         CoreMouseMoveEvent(static_cast<float>(event->xcrossing.x), static_cast<float>(event->xcrossing.y));
