@@ -63,7 +63,10 @@ void RunFrame(CalculatorState *state, IdleWatch *idle)
     if (idle != nullptr) {
         const double until = IdleUntil(idle, *state, start);
         if (until > 0.0) SetNextChangeTime(until);
-        SetPointerHoldArea(PointerHoldArea(*state));
+        Rectangle areas[POINTER_AREA_CAPACITY];
+        const int count = PointerSensitiveAreas(*state, areas);
+        SetPointerHoldLayout(areas, count);
+        SetPointerHoldArea(PointerHoldArea(*state, areas, count));
     }
 #endif
     EndDrawing();

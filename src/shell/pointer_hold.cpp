@@ -93,6 +93,11 @@ Rectangle PointerHoldArea(const CalculatorState &state)
 {
     Rectangle areas[POINTER_AREA_CAPACITY];
     const int count = PointerSensitiveAreas(state, areas);
+    return PointerHoldArea(state, areas, count);
+}
+
+Rectangle PointerHoldArea(const CalculatorState &state, const Rectangle *areas, int count)
+{
     const Vector2 mouse = state.mouse;
     const Rectangle none{0.0f, 0.0f, 0.0f, 0.0f};
     // The window and a pixel beyond each side, where the pointer may still be reported.

@@ -25,5 +25,7 @@ int PointerSensitiveAreas(const CalculatorState &state, Rectangle areas[POINTER_
 // areas as the mouse, as large as one cut per other area leaves it; width
 // and height 0 when the mouse lies on an area's edge.
 Rectangle PointerHoldArea(const CalculatorState &state);
+// The same among the areas PointerSensitiveAreas gave for this state.
+Rectangle PointerHoldArea(const CalculatorState &state, const Rectangle *areas, int count);
 
 #endif

@@ -25,16 +25,21 @@ protected:
     }
 };
 
-// The fill of every button, a few pixels in from its corner: only `hovered`
-// (none for -1) in the hover colour.
-bool ShowsHover(const xh::Image &frame, int hovered)
+// The fill of every button, a few pixels in from its corner: only `marked`
+// (none for -1) in `fill`, the others in the plain button colour.
+bool ShowsFill(const xh::Image &frame, int marked, xh::Rgb fill)
 {
     for (int index = 0; index < 30; ++index) {
         const screen::Box cell = screen::GridCell(screen::WIDTH, screen::HEIGHT, index);
-        const xh::Rgb wanted = index == hovered ? screen::HOVER : screen::BUTTON;
+        const xh::Rgb wanted = index == marked ? fill : screen::BUTTON;
         if (xh::PixelAt(frame, cell.x + 5, cell.y + 5) != wanted) return false;
     }
     return true;
+}
+
+bool ShowsHover(const xh::Image &frame, int hovered)
+{
+    return ShowsFill(frame, hovered, screen::HOVER);
 }
 
 bool CaretShown(const xh::Image &frame)
@@ -89,6 +94,38 @@ TEST_F(PointerTest, TheHoverFollowsThePointerBeforeTheCaretNextBlinks)
         EXPECT_NE(CaretShown(frame), shown) << "the hover came only with the caret's next blink";
         previous = hovered;
     }
+}
+
+// With the left button held the server tells the pointer's moves only to
+// the connection that holds the grab: the pressed colour still follows the
+// pointer from outside the pad onto a button, across to the next, out of the
+// window (where the last position inside stands) and back in elsewhere.
+TEST_F(PointerTest, WithTheButtonHeldThePressedColourFollowsThePointer)
+{
+    const Step path[] = {
+        {250, 600, 17, "from outside the pad onto a button"},
+        {350, 600, 18, "across to its neighbour"},
+        {700, 600, 18, "out of the window"},
+        {150, 700, 21, "back in, onto another button"},
+    };
+    xh::Image frame;
+    ASSERT_TRUE(xh::MoveMouse(server.display, run.window, 50, 2));
+    ASSERT_TRUE(screen::AwaitFrame(
+        server, run, [](const xh::Image &image) { return ShowsHover(image, -1); }, &frame, "the keypad without hover"));
+    ASSERT_TRUE(xh::PressButton(server.display, 1));
+    for (const Step &step : path) {
+        SCOPED_TRACE(step.what);
+        ASSERT_TRUE(xh::MoveMouse(server.display, run.window, step.x, step.y));
+        const int pressed = step.hovered;
+        ASSERT_TRUE(screen::AwaitFrame(
+            server, run, [pressed](const xh::Image &image) { return ShowsFill(image, pressed, screen::PRESSED); },
+            &frame, "the pressed colour"));
+    }
+    ASSERT_TRUE(xh::ReleaseButton(server.display, 1));
+    // The pointer's own connection tells its moves again.
+    ASSERT_TRUE(xh::MoveMouse(server.display, run.window, 250, 600));
+    ASSERT_TRUE(screen::AwaitFrame(
+        server, run, [](const xh::Image &image) { return ShowsHover(image, 17); }, &frame, "the hover after the release"));
 }
 
 }  // namespace

@@ -127,6 +127,56 @@ TEST_F(CanvasServer, AThirtyTwoBitVisualGetsExactOpaquePixels)
     EXPECT_EQ(wrong, 0);
 }
 
+// A box put from shared memory is not waited for as it goes: drawing
+// elsewhere goes on at once, and drawing over it first waits for the server
+// to have read it, with the pixels shown as drawn each time.
+TEST_F(CanvasServer, ASharedBoxIsDrawnOverOnlyOnceTheServerHasReadIt)
+{
+    ASSERT_TRUE(StartServer(true));
+    ASSERT_TRUE(MapWindow(nullptr, 400, 300));
+    const char *failure = nullptr;
+    ASSERT_TRUE(OpenX11Canvas(&canvas, server.display, window, &failure)) << failure;
+    ASSERT_TRUE(ResizeX11Canvas(&canvas, 400, 300));
+    ASSERT_TRUE(canvas.storage.shmAttached) << "the server offers MIT-SHM, yet the canvas is not shared";
+    const PixelCanvas pixels = X11CanvasPixels(&canvas);
+    FillPattern(pixels);
+    ASSERT_TRUE(PresentX11Canvas(&canvas, 0, 0, 400, 300));
+    WaitX11CanvasRead(&canvas, 0, 0, 400, 300);
+    EXPECT_FALSE(canvas.sharedPutPending);
+
+    // Two keypad buttons' worth: from shared memory.
+    ASSERT_TRUE(PresentX11Canvas(&canvas, 10, 20, 200, 93));
+    EXPECT_TRUE(canvas.sharedPutPending);
+    WaitX11CanvasRead(&canvas, 250, 150, 100, 100);
+    EXPECT_TRUE(canvas.sharedPutPending) << "a box elsewhere waited for the server";
+    WaitX11CanvasRead(&canvas, 150, 100, 100, 100);
+    EXPECT_FALSE(canvas.sharedPutPending) << "a box over it did not wait";
+    EXPECT_GE(LastKnownRequestProcessed(server.display), canvas.sharedPutSerial);
+
+    // A caret's blink travels in the request: nothing waits for it.
+    ASSERT_TRUE(PresentX11Canvas(&canvas, 300, 30, 5, 81));
+    EXPECT_FALSE(canvas.sharedPutPending);
+
+    // Two shared boxes before the server is heard from: drawing over the
+    // first waits for both.
+    ASSERT_TRUE(PresentX11Canvas(&canvas, 0, 0, 100, 100));
+    ASSERT_TRUE(PresentX11Canvas(&canvas, 200, 150, 100, 100));
+    WaitX11CanvasRead(&canvas, 50, 50, 10, 10);
+    EXPECT_FALSE(canvas.sharedPutPending) << "the first box was forgotten";
+    for (int y = 0; y < 300; ++y) {
+        for (int x = 0; x < 400; ++x) pixels.pixels[static_cast<long>(y) * pixels.stride + x] = PatternPixel(y, x);
+    }
+    ASSERT_TRUE(PresentX11Canvas(&canvas, 0, 0, 400, 300));
+    XImage *image = XGetImage(server.display, window, 0, 0, 400, 300, AllPlanes, ZPixmap);
+    ASSERT_NE(image, nullptr);
+    int wrong = 0;
+    for (int y = 0; y < 300; ++y) {
+        for (int x = 0; x < 400; ++x) wrong += (XGetPixel(image, x, y) & 0xffffffu) != (PatternPixel(y, x) & 0xffffffu);
+    }
+    XDestroyImage(image);
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(CanvasServer, ADirectColorVisualIsRefusedWithItsOwnReason)
 {
     ASSERT_TRUE(StartServer(true));

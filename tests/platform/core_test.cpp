@@ -3,6 +3,7 @@
  * wake on input, repeats, presses, the close request, the queues and which
  * part of a frame is shown. The clock runs only as far as the core waits.
  */
+#include "core.h"
 #include "raylib_record.h"
 
 #include <gtest/gtest.h>
@@ -504,6 +505,38 @@ TEST_F(CoreTest, ClosingWaitsForNoPaste)
         EXPECT_TRUE(closed) << (button ? "the close button" : "Escape");
         EXPECT_LT(LastFrameStart(), 0.1 + 2 * FRAME) << (button ? "the close button" : "Escape");
     }
+}
+
+// The windows a backend keeps over the layout's areas are placed again only
+// when the list of areas changes: the same list given each frame is no change.
+TEST_F(CoreTest, TheHoldLayoutChangesOnlyWithItsAreas)
+{
+    const Rectangle *areas = nullptr;
+    int count = -1;
+    Rectangle cells[40];
+    for (int i = 0; i < 40; ++i) cells[i] = Rectangle{10.0f * static_cast<float>(i), 240.0f, 10.0f, 93.0f};
+    const unsigned before = CorePointerHoldLayout(&areas, &count);
+    EXPECT_EQ(count, 0);
+    SetPointerHoldLayout(cells, 30);
+    const unsigned given = CorePointerHoldLayout(&areas, &count);
+    EXPECT_NE(given, before);
+    ASSERT_EQ(count, 30);
+    EXPECT_EQ(areas[29].x, 290.0f);
+    SetPointerHoldLayout(cells, 30);
+    EXPECT_EQ(CorePointerHoldLayout(&areas, &count), given) << "the same list again counted as a change";
+    cells[29].width = 11.0f;  // the last area only: the whole list is compared
+    SetPointerHoldLayout(cells, 30);
+    const unsigned widened = CorePointerHoldLayout(&areas, &count);
+    EXPECT_NE(widened, given);
+    EXPECT_EQ(areas[29].width, 11.0f);
+    SetPointerHoldLayout(cells, 29);
+    EXPECT_NE(CorePointerHoldLayout(&areas, &count), widened) << "a shorter list counted as no change";
+    SetPointerHoldLayout(cells, 40);
+    CorePointerHoldLayout(&areas, &count);
+    EXPECT_EQ(count, 32) << "more areas than are kept";
+    SetPointerHoldLayout(nullptr, 5);
+    CorePointerHoldLayout(&areas, &count);
+    EXPECT_EQ(count, 0);
 }
 
 }  // namespace

@@ -105,6 +105,10 @@ bool CoreWakeRequested();
 // stays inside.
 bool CorePointerHoldArea(Rectangle *area);
 
+// The areas the app said its hold areas are mostly taken from, and a count
+// that changes whenever they do (0 before any were given).
+unsigned CorePointerHoldLayout(const Rectangle **areas, int *count);
+
 // Every API call as it is made goes to the hook, when one is installed (the
 // recording backend keeps them); nullptr removes it.
 void CoreSetTraceHook(void (*hook)(const ApiCall &call));

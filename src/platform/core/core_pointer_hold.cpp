@@ -8,6 +8,8 @@
 #include "core.h"
 #include "core_state.h"
 
+#include <cstring>
+
 namespace {
 
 // Strictly inside on all four sides, in float, as the app's hover tests are.
@@ -22,6 +24,17 @@ void SetPointerHoldArea(Rectangle area)
 {
     core.holdArea = area;
     core.holdGiven = true;
+}
+
+void SetPointerHoldLayout(const Rectangle *areas, int count)
+{
+    if (areas == nullptr || count < 0) count = 0;
+    if (count > CORE_HOLD_LAYOUT_CAPACITY) count = CORE_HOLD_LAYOUT_CAPACITY;
+    const size_t bytes = sizeof(Rectangle) * static_cast<size_t>(count);
+    if (count == core.holdLayoutCount && (count == 0 || std::memcmp(core.holdLayout, areas, bytes) == 0)) return;
+    if (count > 0) std::memcpy(core.holdLayout, areas, bytes);
+    core.holdLayoutCount = count;
+    core.holdLayoutGeneration += 1;
 }
 
 // The frame's own position must be inside: an area the pointer has already
@@ -51,4 +64,11 @@ bool CorePointerHoldArea(Rectangle *area)
     if (!input.holding || !input.longWait) return false;
     *area = input.hold;
     return true;
+}
+
+unsigned CorePointerHoldLayout(const Rectangle **areas, int *count)
+{
+    *areas = core.holdLayout;
+    *count = core.holdLayoutCount;
+    return core.holdLayoutGeneration;
 }

@@ -16,6 +16,7 @@
 constexpr int CORE_QUEUE_CAPACITY = 512;  // characters, and key presses, in one frame
 constexpr int CORE_KEY_COUNT = 512;
 constexpr int CORE_MOUSE_BUTTON_COUNT = 8;
+constexpr int CORE_HOLD_LAYOUT_CAPACITY = 32;  // areas of SetPointerHoldLayout kept
 
 // The input events kept in order; their order is also the order in which the
 // app handles them within a frame (the keys held, then all characters, then
@@ -94,6 +95,9 @@ struct CoreState {
     double changeTime;
     bool holdGiven;        // SetPointerHoldArea since the last wait
     Rectangle holdArea;
+    Rectangle holdLayout[CORE_HOLD_LAYOUT_CAPACITY];  // SetPointerHoldLayout's, as last changed
+    int holdLayoutCount;
+    unsigned holdLayoutGeneration;  // counts the changes
     DrawList frame;      // being drawn
     DrawList presented;  // on the screen
 };

@@ -240,6 +240,12 @@ RLAPI void SetNextChangeTime(double time);
 // it is given in.
 RLAPI void SetPointerHoldArea(Rectangle area);
 
+// The areas the hold areas of the frames to come are mostly taken from (the
+// keypad's buttons, say), as long as the layout stands: the window may make
+// ready for all of them at once instead of one by one as the pointer reaches
+// them. The list is copied; giving the same list again changes nothing.
+RLAPI void SetPointerHoldLayout(const Rectangle *areas, int count);
+
 // A failure the window met that the user must be told (why it could not
 // open, a size it could not draw at), or NULL; each is given once.
 RLAPI const char *TakeWindowProblem(void);

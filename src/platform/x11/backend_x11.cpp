@@ -6,10 +6,13 @@
  * buttons, focus, exposes, resizes and the close button, each handed to the
  * core as it comes. The frame wait sleeps in ppoll() on the connection (the
  * descriptor set leaves room for others). Once the first frame is out,
- * pointer motion moves to a connection of its own (x11_pointer_watch.h),
- * read as each frame starts and slept on only in waits longer than a frame,
- * and then not while the pointer is inside the area the app said its motion
- * cannot change the picture in (x11_pointer_hold.h).
+ * pointer motion and entries move to a connection of its own
+ * (x11_pointer_watch.h), read as each frame starts and slept on only in
+ * waits longer than a frame, and then not while the pointer is inside the
+ * area the app said its motion cannot change the picture in
+ * (x11_pointer_hold.h), whose leaving the window's connection hears. While
+ * a button is held the server tells the pointer's moves only to the
+ * window's connection, which asks for them as the button goes down.
  * Frames reach the window's pixels through the present path shared with the
  * recording backend (frame_present.h) and go to the screen through the X11
  * canvas (shared memory where the server has it). The window is mapped with
@@ -61,9 +64,11 @@ constexpr double FRAME_SECONDS = 1.0 / 60.0;
 // not at every size a resize by hand passes through.
 constexpr double SIZE_SETTLES_SECONDS = 0.3;
 
-// Without pointer motion, which the pointer's own connection takes once it is open.
-constexpr long EVENT_MASK = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | EnterWindowMask |
-                            ExposureMask | StructureNotifyMask | FocusChangeMask | PropertyChangeMask;
+// Without the pointer's motion and entries (WINDOW_POINTER_MASK), which the
+// window's connection selects only until the pointer's own connection takes them.
+constexpr long EVENT_MASK = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | ExposureMask |
+                            StructureNotifyMask | FocusChangeMask | PropertyChangeMask;
+constexpr long WINDOW_POINTER_MASK = PointerMotionMask | EnterWindowMask;
 // How long a window manager that answers frame requests is waited for.
 constexpr double FRAME_ANSWER_SECONDS = 0.25;
 // The start size never goes below the smallest window the calculator allows.
@@ -184,8 +189,17 @@ int ButtonOf(unsigned int button)
     }
 }
 
+// A button held grabs the pointer for the window's connection: the server
+// then tells the pointer's moves to it alone, through the grab's own event
+// mask, which takes them in (the pointer's connection hears nothing until
+// the last button goes up).
+constexpr long DRAG_MASK = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+
 void OnButton(const XButtonEvent &event, bool down)
 {
+    if (down && backend.pointer.display != nullptr) {
+        XChangeActivePointerGrab(backend.display, static_cast<unsigned>(DRAG_MASK), None, CurrentTime);
+    }
     CoreMouseMoveEvent(static_cast<float>(event.x), static_cast<float>(event.y));
     const int button = ButtonOf(event.button);
     if (button >= 0) CoreMouseButtonEvent(button, down);
@@ -269,18 +283,6 @@ void OnClientMessage(XClientMessageEvent *event)
     }
 }
 
-// A crossing within the window says where the pointer is, as the window's
-// own entry does. Out of the window the motion before it stands, as on the
-// pointer's connection.
-void OnHoldCrossing(bool left, int x, int y)
-{
-    if (x >= 0 && y >= 0 && x < backend.width && y < backend.height) {
-        CoreMouseMoveEvent(static_cast<float>(x), static_cast<float>(y));
-    } else if (left) {
-        X11FrameStarts();
-    }
-}
-
 void HandleEvent(XEvent *event)
 {
     if (event->type == KeyPress && !IsModifierKey(XLookupKeysym(&event->xkey, 0))) OpenTextInputOnce();
@@ -288,10 +290,12 @@ void HandleEvent(XEvent *event)
     // counts as a key, but types nothing itself.
     const bool filtered = backend.text.context != nullptr && XFilterEvent(event, None) == True;
     if (X11SelectionEvent(*event)) return;
+    // Leaving the current hold window ends the hold: the motion that left it
+    // is read as far as it has come, and what is still on its way, no longer
+    // held, ends the wait as it comes.
     bool left = false;
-    int x = 0, y = 0;
-    if (X11PointerHoldEvent(&backend.hold, *event, &left, &x, &y)) {
-        OnHoldCrossing(left, x, y);
+    if (X11PointerHoldLeave(&backend.hold, *event, &left)) {
+        if (left) X11FrameStarts();
         return;
     }
     switch (event->type) {
@@ -302,7 +306,12 @@ void HandleEvent(XEvent *event)
     case ButtonPress: OnButton(event->xbutton, true); break;
     case ButtonRelease: OnButton(event->xbutton, false); break;
     case MotionNotify:
-        CoreMouseMoveEvent(static_cast<float>(event->xmotion.x), static_cast<float>(event->xmotion.y));
+        // Out of the window (a button held) the motion before it stands, as
+        // on the pointer's connection.
+        if (event->xmotion.x >= 0 && event->xmotion.y >= 0 && event->xmotion.x < backend.width &&
+            event->xmotion.y < backend.height) {
+            CoreMouseMoveEvent(static_cast<float>(event->xmotion.x), static_cast<float>(event->xmotion.y));
+        }
         break;
     case EnterNotify:
         CoreMouseMoveEvent(static_cast<float>(event->xcrossing.x), static_cast<float>(event->xcrossing.y));
@@ -362,7 +371,7 @@ Window CreateWindow(Display *display, Visual *visual, int depth, int width, int 
     const Window root = RootWindow(display, screen);
     XSetWindowAttributes attributes{};
     unsigned long mask = CWEventMask | CWBackPixmap | CWBorderPixel | CWBitGravity | CWColormap;
-    attributes.event_mask = EVENT_MASK | PointerMotionMask;
+    attributes.event_mask = EVENT_MASK | WINDOW_POINTER_MASK;
     attributes.background_pixmap = None;  // what shows is ours alone: no flash of a background
     attributes.border_pixel = 0;
     attributes.bit_gravity = NorthWestGravity;
@@ -395,26 +404,54 @@ bool Fail(const char *reason)
     return false;
 }
 
-// Motion leaves the window's connection once the pointer has one of its own.
+// Motion and entries leave the window's connection once the pointer has one
+// of its own.
 void WatchPointerApart()
 {
     if (!OpenX11PointerWatch(&backend.pointer, backend.display, backend.window)) return;
-    backend.eventMask &= ~PointerMotionMask;
+    backend.eventMask &= ~WINDOW_POINTER_MASK;
     XSelectInput(backend.display, backend.window, backend.eventMask);
     backend.wait[WAIT_POINTER] = pollfd{X11PointerWatchDescriptor(backend.pointer), POLLIN, 0};
-    OpenX11PointerHold(&backend.hold, backend.display, backend.window);
+    OpenX11PointerHold(&backend.hold, backend.pointer.display, backend.display, backend.window);
 }
 
-// A long wait's hold area goes to the hold window (shorter waits leave it
-// where it is: they do not listen to motion anyway); true while the pointer
-// is inside it, so its motion needs no listening to.
+// The pointer's connection tells where it is through the window's motion and
+// entries and the hold windows' entries.
+bool PointerPosition(const XEvent &event, int *x, int *y)
+{
+    return X11PointerHoldEntry(&backend.hold, event, x, y) || X11PointerWatchPosition(backend.pointer, event, x, y);
+}
+
+// What has come on the pointer's connection; true when it told a position.
+bool TakePointerEvents()
+{
+    int x = 0, y = 0;
+    if (!TakeX11PointerEvents(&backend.pointer, PointerPosition, &x, &y)) return false;
+    CoreMouseMoveEvent(static_cast<float>(x), static_cast<float>(y));
+    return true;
+}
+
+// A long wait's hold area goes to the hold window, the layout's windows
+// placed first (shorter waits leave them where they are: they do not listen
+// to motion anyway); true while the pointer is inside it, so its motion needs
+// no listening to. Whatever the pointer's connection told meanwhile has been
+// taken when it is not.
 bool PointerHeld(bool longWait)
 {
     if (!longWait) return false;
+    const Rectangle *areas = nullptr;
+    int count = 0;
+    const unsigned generation = CorePointerHoldLayout(&areas, &count);
+    PlaceX11PointerLayout(&backend.hold, generation, areas, count, backend.width, backend.height);
     Rectangle area{};
     const bool held = CorePointerHoldArea(&area);
     PlaceX11PointerHold(&backend.hold, held, area.x, area.y, area.width, area.height, backend.width, backend.height);
-    return held && X11PointerHeld(backend.hold);
+    if (!held) return false;
+    // A window not known to have the pointer may have its entry waiting
+    // already (it came with the frame's motion); one known to have it needs
+    // no look (its leave, on its way, ends the wait).
+    if (!X11PointerHeld(backend.hold)) TakePointerEvents();
+    return X11PointerHeld(backend.hold);
 }
 
 // What the first frame needs neither of: the icon (a property of 96 kB) and
@@ -472,7 +509,7 @@ bool X11OpenWindow(int width, int height, const char *title, unsigned int config
     if (!OpenX11Canvas(&backend.canvas, display, backend.window, &failure)) return Fail(failure);
     StartFramePresenter(&backend.presenter, CanvasStorage{&backend.canvas, ResizeCanvas, CanvasPixels});
     if (!SizeFramePresenter(&backend.presenter, backend.width, backend.height)) return Fail(nullptr);
-    backend.eventMask = EVENT_MASK | PointerMotionMask;
+    backend.eventMask = EVENT_MASK | WINDOW_POINTER_MASK;
     backend.wait[WAIT_X_CONNECTION] = pollfd{ConnectionNumber(display), POLLIN, 0};
     backend.wait[WAIT_POINTER] = pollfd{-1, POLLIN, 0};
     backend.waitCount = WAIT_OWN_SLOTS;
@@ -561,12 +598,16 @@ bool X11WaitEvents(double seconds)
     }
     const int sources = CollectSources(&seconds);
     if (seconds < sleepFor) sleepFor = seconds;
-    const timespec timeout = Timeout(CoreWakeRequested() ? 0.0 : sleepFor);
     // Within a frame motion waits for the frame; a longer sleep it ends,
     // unless it stays where it changes nothing.
     const bool longWait = seconds > FRAME_SECONDS;
     const bool held = PointerHeld(longWait);
     backend.wait[WAIT_POINTER].fd = longWait && !held ? X11PointerWatchDescriptor(backend.pointer) : -1;
+    // Placing hold windows reads what has come on either connection; no
+    // poll would wake for what Xlib holds already.
+    if (backend.wait[WAIT_POINTER].fd >= 0 && X11PointerEventsQueued(backend.pointer)) TakePointerEvents();
+    if (TakeQueuedEvents()) XFlush(backend.display);
+    const timespec timeout = Timeout(CoreWakeRequested() ? 0.0 : sleepFor);
     for (int i = 0; i < backend.waitCount; ++i) backend.wait[i].revents = 0;
     const int ready = ppoll(backend.wait, static_cast<nfds_t>(backend.waitCount), &timeout, nullptr);
     if (ready > 0 && backend.wait[WAIT_X_CONNECTION].revents != 0) {
@@ -608,13 +649,18 @@ bool X11WindowPlacement(int *x, int *y, bool *focused)
 // The pointer's last move, from its own connection.
 void X11FrameStarts()
 {
-    int x = 0, y = 0;
-    if (TakeX11PointerMotion(&backend.pointer, &x, &y)) CoreMouseMoveEvent(static_cast<float>(x), static_cast<float>(y));
+    TakePointerEvents();
 }
 
 void X11Present(const DrawList &frame, DrawRegion region, bool whole)
 {
     if (!X11HasWindow()) return;
+    // The server may still be reading the pixels a present before left in shared memory.
+    if (whole || backend.presenter.fresh) {
+        WaitX11CanvasRead(&backend.canvas, 0, 0, backend.canvas.storage.width, backend.canvas.storage.height);
+    } else {
+        WaitX11CanvasRead(&backend.canvas, region.x, region.y, region.width, region.height);
+    }
     const FrameDrawn drawn = DrawFrameForPresent(&backend.presenter, frame, region, whole);
     if (!drawn.drawn) return;
     // Mapped only now, so the window appears with this frame rather than blank.

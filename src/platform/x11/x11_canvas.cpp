@@ -21,11 +21,12 @@
 
 namespace {
 
-// Boxes up to this many bytes go in the request even where memory is shared:
-// writing them costs less than the round trip a shared box waits for (two
-// hovered keypad buttons of a 500 x 800 window, diagonal neighbours, take
-// 146 kB).
-constexpr size_t SMALL_BOX_BYTES = 160 * 1024;
+// Boxes up to this many bytes go in the request even where memory is shared
+// (a caret's blink takes 1.6 kB): copying them into the connection costs
+// less than the chance of a round trip before the next frame draws over
+// them. Larger ones (two hovered keypad buttons of a 500 x 800 window take
+// 74 kB, diagonal neighbours 146 kB) cost the connection's buffers more.
+constexpr size_t SMALL_BOX_BYTES = 16 * 1024;
 
 // The largest window side X can describe.
 constexpr int MAX_SIDE = 32767;
@@ -261,6 +262,24 @@ bool AllocateStorage(X11Canvas *canvas, int width, int height, X11CanvasStorage 
     return true;
 }
 
+// A put from shared memory the server may still be reading: with one that
+// may be pending still, the box covers both, and the later serial both.
+void NoteSharedPut(X11Canvas *canvas, unsigned long serial, int left, int top, int right, int bottom)
+{
+    if (canvas->sharedPutPending && LastKnownRequestProcessed(canvas->display) < canvas->sharedPutSerial) {
+        left = std::min(left, canvas->pendingLeft);
+        top = std::min(top, canvas->pendingTop);
+        right = std::max(right, canvas->pendingRight);
+        bottom = std::max(bottom, canvas->pendingBottom);
+    }
+    canvas->sharedPutPending = true;
+    canvas->sharedPutSerial = serial;
+    canvas->pendingLeft = left;
+    canvas->pendingTop = top;
+    canvas->pendingRight = right;
+    canvas->pendingBottom = bottom;
+}
+
 }  // namespace
 
 bool X11CanvasImageFits(long long bytesPerLine, int height, long long maxRequestBytes)
@@ -373,6 +392,7 @@ bool PresentX11Canvas(X11Canvas *canvas, int x, int y, int width, int height)
     if (left >= right || top >= bottom) return true;
     XImage *image = storage.image;
     if (!canvas->direct) {
+        WaitX11CanvasRead(canvas, left, top, right - left, bottom - top);
         const int bytesPerPixel = canvas->converter.layout.bitsPerPixel / 8;
         for (int row = top; row < bottom; ++row) {
             const uint32_t *source = storage.pixels + static_cast<size_t>(row) * static_cast<size_t>(storage.width);
@@ -384,13 +404,16 @@ bool PresentX11Canvas(X11Canvas *canvas, int x, int y, int width, int height)
     const unsigned boxWidth = static_cast<unsigned>(right - left);
     const unsigned boxHeight = static_cast<unsigned>(bottom - top);
     // A small box (a caret's blink) travels in the request: once it is
-    // written out the canvas is free again, and no round trip wakes the
-    // program a second time for the frame.
+    // written out the canvas is free again. A larger one the server reads
+    // from the segment later; the next draw over it waits for that
+    // (WaitX11CanvasRead), which the events that come meanwhile mostly show.
     const size_t boxBytes = size_t{boxWidth} * size_t{boxHeight} * static_cast<size_t>(image->bits_per_pixel / 8);
     const bool inRequest = !storage.shmAttached || boxBytes <= SMALL_BOX_BYTES;
     if (!inRequest) {
+        // Read by the server from our memory, which must not change before it has.
         XShmSegmentInfo info = SegmentInfo(storage);
         image->obdata = reinterpret_cast<char *>(&info);
+        NoteSharedPut(canvas, NextRequest(canvas->display), left, top, right, bottom);
         XShmPutImage(canvas->display, canvas->window, canvas->gc, image, left, top, left, top, boxWidth, boxHeight,
                      False);
         image->obdata = nullptr;
@@ -403,14 +426,23 @@ bool PresentX11Canvas(X11Canvas *canvas, int x, int y, int width, int height)
         XFlush(canvas->display);
         ReleaseRetiredX11Storage(canvas);
     }
-    // A shared box is read by the server from our memory: it must have done so
-    // before the canvas is drawn again.
-    if (inRequest) {
-        XFlush(canvas->display);
-    } else {
-        XSync(canvas->display, False);
-    }
+    XFlush(canvas->display);
     return true;
+}
+
+void WaitX11CanvasRead(X11Canvas *canvas, int x, int y, int width, int height)
+{
+    if (!canvas->sharedPutPending) return;
+    Display *display = canvas->display;
+    if (LastKnownRequestProcessed(display) < canvas->sharedPutSerial) {
+        const int64_t right = int64_t{x} + std::max(width, 0);
+        const int64_t bottom = int64_t{y} + std::max(height, 0);
+        const bool meets = x < canvas->pendingRight && canvas->pendingLeft < right && y < canvas->pendingBottom &&
+                           canvas->pendingTop < bottom;
+        if (!meets) return;
+        XSync(display, False);
+    }
+    canvas->sharedPutPending = false;
 }
 
 bool X11CanvasCanShare(const X11Canvas *canvas)
@@ -443,6 +475,7 @@ bool ShareX11Canvas(X11Canvas *canvas)
                  static_cast<unsigned>(storage.height), False);
     image->obdata = nullptr;
     XSync(canvas->display, False);
+    canvas->sharedPutPending = false;
     return true;
 }
 

@@ -8,7 +8,9 @@
  * canvases (whose fresh segment costs more to fault in than the image costs
  * to send), it travels in the request. A larger canvas (up to 64 MB) that
  * has stood at its size moves into a segment once the app has nothing to do
- * (ShareX11Canvas), so that its later whole frames are not sent. Where the
+ * (ShareX11Canvas), so that its later whole frames are not sent. A box put
+ * from a segment is not waited for: the next draw over it waits, if the
+ * server has not yet been heard from past that put. Where the
  * window's visual takes the canvas's pixels as they are, the canvas is the
  * image itself; any other TrueColor visual of depth 15, 16, 24, 30 or 32 gets the
  * presented box converted into its own layout.
@@ -57,6 +59,10 @@ struct X11Canvas {
     int scanlinePad;          // bits a row of the image is padded to
     X11CanvasStorage storage; // what the renderer draws into; 0 x 0 before the first resize
     X11CanvasStorage retired; // the storage of the size before, until ReleaseRetiredX11Storage
+    // The last box put from shared memory, until the server is known to have read it.
+    bool sharedPutPending;
+    unsigned long sharedPutSerial;
+    int pendingLeft, pendingTop, pendingRight, pendingBottom;
 };
 
 // The visual a window for the canvas should have on the screen: the screen's
@@ -91,11 +97,19 @@ void ReleaseRetiredX11Storage(X11Canvas *canvas);
 // Where the renderer draws: null pixels while there is no storage.
 PixelCanvas X11CanvasPixels(const X11Canvas *canvas);
 
-// Puts the box (clipped to the canvas) into the window at the same place and
-// returns once the canvas may be drawn again: a box read from shared memory
-// once the server has taken it, one sent in the request once it is written
-// out. The storage a resize put aside is given back on the way.
+// Puts the box (clipped to the canvas) into the window at the same place,
+// without waiting: a small box goes in the request, a larger one is read by
+// the server from shared memory where it has that, and WaitX11CanvasRead
+// must then be asked before the box is drawn again. The storage a resize put
+// aside is given back on the way.
 bool PresentX11Canvas(X11Canvas *canvas, int x, int y, int width, int height);
+
+// Before the box is drawn again: returns once the server has read whatever
+// part of it a present still reads from shared memory. An event or a reply
+// that came since that present usually tells so already (the server read
+// our requests up to the one it names); only otherwise does it cost a round
+// trip.
+void WaitX11CanvasRead(X11Canvas *canvas, int x, int y, int width, int height);
 
 // Moves a canvas that lives in plain memory into a shared segment, with the
 // pixels as they are, and has the server read it all once; true when it

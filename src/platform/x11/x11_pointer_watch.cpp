@@ -11,9 +11,10 @@ bool OpenX11PointerWatch(X11PointerWatch *watch, Display *windowDisplay, Window 
     Display *display = XOpenDisplay(DisplayString(windowDisplay));
     if (display == nullptr) return false;
     WatchX11ConnectionLoss(display);
-    XSelectInput(display, window, PointerMotionMask);
+    XSelectInput(display, window, PointerMotionMask | EnterWindowMask);
     XFlush(display);
     watch->display = display;
+    watch->window = window;
     return true;
 }
 
@@ -28,19 +29,37 @@ int X11PointerWatchDescriptor(const X11PointerWatch &watch)
     return watch.display != nullptr ? ConnectionNumber(watch.display) : -1;
 }
 
-bool TakeX11PointerMotion(X11PointerWatch *watch, int *x, int *y)
+bool X11PointerWatchPosition(const X11PointerWatch &watch, const XEvent &event, int *x, int *y)
+{
+    if (event.xany.window != watch.window) return false;
+    if (event.type == MotionNotify) {
+        *x = event.xmotion.x;
+        *y = event.xmotion.y;
+        return true;
+    }
+    if (event.type == EnterNotify) {
+        *x = event.xcrossing.x;
+        *y = event.xcrossing.y;
+        return true;
+    }
+    return false;
+}
+
+bool TakeX11PointerEvents(X11PointerWatch *watch, X11PointerPosition position, int *x, int *y)
 {
     Display *display = watch->display;
     if (display == nullptr) return false;
     XEventsQueued(display, QueuedAfterReading);
-    bool moved = false;
+    bool told = false;
     while (XEventsQueued(display, QueuedAlready) > 0) {
         XEvent event;
         XNextEvent(display, &event);
-        if (event.type != MotionNotify) continue;
-        *x = event.xmotion.x;
-        *y = event.xmotion.y;
-        moved = true;
+        if (position(event, x, y)) told = true;
     }
-    return moved;
+    return told;
+}
+
+bool X11PointerEventsQueued(const X11PointerWatch &watch)
+{
+    return watch.display != nullptr && XEventsQueued(watch.display, QueuedAlready) > 0;
 }
