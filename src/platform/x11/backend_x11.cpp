@@ -195,14 +195,42 @@ int ButtonOf(unsigned int button)
 // the last button goes up).
 constexpr long DRAG_MASK = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
 
+bool PointerPosition(const XEvent &event, int *x, int *y);
+
+// What the pointer's connection told before the press is older than the
+// press, however late it is read: it is read now (the hold's crossings
+// still count) and its position left out.
+void DropPositionsBeforePress()
+{
+    if (backend.pointer.display == nullptr) return;
+    XSync(backend.pointer.display, False);
+    int x = 0, y = 0;
+    TakeX11PointerEvents(&backend.pointer, PointerPosition, &x, &y);
+}
+
+// Moves made between the press and the server's taking the wider mask went
+// to no one: the pointer is asked where it is once the mask is in force, so
+// a drag that stops at once still shows where it stopped.
+void TakeMovesLostToTheGrab(const XButtonEvent &event)
+{
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned int mask = 0;
+    if (!XQueryPointer(backend.display, backend.window, &root, &child, &rootX, &rootY, &x, &y, &mask)) return;
+    if (x != event.x || y != event.y) CoreMouseMoveEvent(static_cast<float>(x), static_cast<float>(y));
+}
+
 void OnButton(const XButtonEvent &event, bool down)
 {
-    if (down && backend.pointer.display != nullptr) {
+    const bool widening = down && backend.pointer.display != nullptr;
+    if (widening) {
         XChangeActivePointerGrab(backend.display, static_cast<unsigned>(DRAG_MASK), None, CurrentTime);
+        DropPositionsBeforePress();
     }
     CoreMouseMoveEvent(static_cast<float>(event.x), static_cast<float>(event.y));
     const int button = ButtonOf(event.button);
     if (button >= 0) CoreMouseButtonEvent(button, down);
+    if (widening) TakeMovesLostToTheGrab(event);
 }
 
 // The input method (in a UTF-8 locale it parses the Compose table, most of a
