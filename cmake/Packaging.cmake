@@ -39,6 +39,7 @@ endfunction()
 CalcDropCommentOnStrip(calculator ${CMAKE_INSTALL_BINDIR})
 CalcDropCommentOnStrip(calc-eval ${CMAKE_INSTALL_BINDIR})
 CalcDropCommentOnStrip(calculator_a11y "${CALC_A11Y_INSTALL_DIR}")
+CalcDropCommentOnStrip(calculator_wayland "${CALC_A11Y_INSTALL_DIR}")
 
 install(FILES ${calc_desktop} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${calc_metainfo} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

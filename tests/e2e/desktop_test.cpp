@@ -1,7 +1,8 @@
 /*
  * The calculator as a desktop program: what it loads and writes, and the
  * displays it meets. It draws on the CPU, so no OpenGL, EGL or Mesa library
- * is in the running process and nothing appears under its home folder; it
+ * is in the running process and nothing appears under its home folder; on
+ * X11 nothing of the Wayland backend's module or its libraries is either; it
  * runs on 15-, 16-, 24- and 30-bit screens, with and without MIT-SHM; on a
  * screen it cannot draw on it says so and ends with status 1; a window size
  * whose pixels it cannot get memory for is told once while it goes on
@@ -66,6 +67,7 @@ protected:
         }
         launch.display = server.name;
         launch.extraEnv = {e2e::CHILD_LSAN_OPTIONS};
+        for (const std::string &variable : extraEnv) launch.extraEnv.push_back(variable);
         if (!home.empty()) {
             launch.extraEnv.push_back("HOME=" + home);
             launch.extraEnv.push_back("XDG_CACHE_HOME=" + home + "/cache");
@@ -132,6 +134,7 @@ protected:
     CalculatorRun run;
     std::string home;
     long addressSpaceKb = 0;  // the child's address-space limit; 0: none
+    std::vector<std::string> extraEnv;  // NAME=value for the child
 };
 
 bool IsGraphicsLibrary(const std::string &line)
@@ -142,6 +145,47 @@ bool IsGraphicsLibrary(const std::string &line)
     }
     return false;
 }
+
+bool IsWaylandLibrary(const std::string &line)
+{
+    for (const char *name : {"calculator-wayland", "libwayland", "libxkbcommon", "libffi"}) {
+        if (line.find(name) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// How an X11 run comes about: no Wayland display; one named where no
+// compositor listens (the module is loaded, fails to connect and must go
+// again); one named but X11 forced (the module is never loaded).
+struct X11RunCase {
+    const char *name;
+    bool waylandDisplay;
+    const char *backend;  // CALC_BACKEND, or null
+};
+
+class DesktopX11RunTest : public DesktopTest, public testing::WithParamInterface<X11RunCase> {};
+
+TEST_P(DesktopX11RunTest, MapsNothingOfTheWaylandBackend)
+{
+    ASSERT_TRUE(StartServer(24));
+    MakeHome();
+    if (GetParam().waylandDisplay) extraEnv.push_back("WAYLAND_DISPLAY=" + home + "/no-compositor-here");
+    if (GetParam().backend != nullptr) extraEnv.push_back(std::string("CALC_BACKEND=") + GetParam().backend);
+    ASSERT_TRUE(Open());
+    ASSERT_TRUE(EvaluateAndSeeResult());
+
+    const std::string maps = xh::ReadTextFile("/proc/" + std::to_string(run.child.pid) + "/maps");
+    ASSERT_FALSE(maps.empty());
+    ASSERT_NE(maps.find("libX11"), std::string::npos) << "the maps do not show the libraries loaded";
+    for (const std::string &line : xh::SplitLines(maps)) EXPECT_FALSE(IsWaylandLibrary(line)) << line;
+    ASSERT_TRUE(EscapeAndExit());
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, DesktopX11RunTest,
+                         testing::Values(X11RunCase{"NoWaylandDisplay", false, nullptr},
+                                         X11RunCase{"NoCompositorOnTheWaylandDisplay", true, nullptr},
+                                         X11RunCase{"X11Forced", true, "x11"}),
+                         [](const testing::TestParamInfo<X11RunCase> &testCase) { return testCase.param.name; });
 
 TEST_F(DesktopTest, LoadsNoOpenGLLibraryAndWritesNothingUnderItsHome)
 {

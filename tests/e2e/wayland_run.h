@@ -32,10 +32,11 @@ inline bool ShowsStartBackground(const RgbImage &image)
 }
 
 inline testing::AssertionResult LaunchOnWayland(const wh::WaylandServer &server, xh::ChildProcess *child,
-                                                const std::vector<std::string> &extraEnv = {})
+                                                const std::vector<std::string> &extraEnv = {},
+                                                const std::string &program = CALC_CALCULATOR_PATH)
 {
     xh::LaunchOptions launch;
-    launch.argv = {CALC_CALCULATOR_PATH};
+    launch.argv = {program};
     // The case's own entries replace the rig's of the same name.
     launch.extraEnv = extraEnv;
     for (const std::string &entry : wh::ClientEnvironment(server)) {

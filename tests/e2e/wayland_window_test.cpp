@@ -2,12 +2,15 @@
  * The window on Wayland (needs the Wayland backend and the headless sway
  * rig; the fallback case needs Xvfb as well): the toplevel the compositor
  * sees, its minimum size, the close button, and which backend a run takes
- * from its environment.
+ * from its environment and from the Wayland backend's module being there.
  */
 #include "wayland_run.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -204,6 +207,69 @@ TEST_F(WaylandWindowTest, FallsBackToX11WhenNoCompositorAnswers)
     const double deadline = xh::Now() + e2e::START_TIMEOUT_S;
     while (!HasLine(xh::ChildStdout(run.child), "INFO: PLATFORM: X11 backend") && xh::Now() < deadline) xh::SleepMs(20);
     EXPECT_TRUE(HasLine(xh::ChildStdout(run.child), "INFO: PLATFORM: X11 backend")) << xh::ChildStdout(run.child);
+    xh::KillChild(&run.child);
+    xh::StopXServer(&x);
+}
+
+// The calculator copied to a folder of its own, without the Wayland
+// backend's module beside it where the program looks for it.
+class ProgramWithoutWaylandModule {
+public:
+    ProgramWithoutWaylandModule()
+    {
+        folder = std::filesystem::temp_directory_path() / ("calc-no-module-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy_file(CALC_CALCULATOR_PATH, folder / "calculator");
+    }
+    ~ProgramWithoutWaylandModule()
+    {
+        std::filesystem::remove_all(folder);
+    }
+    std::string Path() const
+    {
+        return (folder / "calculator").string();
+    }
+
+private:
+    std::filesystem::path folder;
+};
+
+// Forced to Wayland without the module, the run ends as without a
+// compositor: one line, which says why, and status 1.
+TEST_F(WaylandWindowTest, ForcedWithoutTheModuleTheRunEndsWithOneLine)
+{
+    const ProgramWithoutWaylandModule program;
+    ASSERT_TRUE(e2e::LaunchOnWayland(server, &run.child, {"CALC_BACKEND=wayland"}, program.Path()));
+    xh::ExitStatus status;
+    ASSERT_TRUE(xh::WaitForExit(&run.child, e2e::EXIT_TIMEOUT_S, &status));
+    EXPECT_TRUE(status.exited);
+    EXPECT_EQ(status.code, 1);
+    const std::string said = xh::ChildStderr(run.child);
+    const std::string opening = "Calculator: CALC_BACKEND=wayland, but the Wayland backend could not be loaded: ";
+    EXPECT_EQ(said.rfind(opening, 0), 0U) << said;
+    EXPECT_NE(said.find("calculator-wayland.so"), std::string::npos) << said;
+    EXPECT_EQ(xh::SplitLines(said).size(), 1U) << said;
+    wh::WindowInfo none;
+    EXPECT_FALSE(wh::FindWindow(server, e2e::APP_ID, &none));
+}
+
+// With a compositor behind WAYLAND_DISPLAY but no module the run takes X11,
+// as when no compositor answers.
+TEST_F(WaylandWindowTest, FallsBackToX11WithoutTheModule)
+{
+    const ProgramWithoutWaylandModule program;
+    xh::XServer x;
+    ASSERT_TRUE(xh::StartXServer(&x)) << xh::LastError();
+    ASSERT_TRUE(e2e::LaunchOnWayland(server, &run.child, {"DISPLAY=" + x.name}, program.Path()));
+    xh::XWindow window = 0;
+    EXPECT_TRUE(xh::FindWindowByTitle(x.display, "Calculator", e2e::START_TIMEOUT_S, &window)) << xh::LastError();
+    const double deadline = xh::Now() + e2e::START_TIMEOUT_S;
+    while (!HasLine(xh::ChildStdout(run.child), "INFO: PLATFORM: X11 backend") && xh::Now() < deadline) xh::SleepMs(20);
+    EXPECT_TRUE(HasLine(xh::ChildStdout(run.child), "INFO: PLATFORM: X11 backend")) << xh::ChildStdout(run.child);
+    EXPECT_EQ(xh::ChildStderr(run.child), "");
+    wh::WindowInfo none;
+    EXPECT_FALSE(wh::FindWindow(server, e2e::APP_ID, &none));
     xh::KillChild(&run.child);
     xh::StopXServer(&x);
 }

@@ -1,7 +1,7 @@
 #!/bin/sh
 # cpack -G DEB makes calculator_<version>_<arch>.deb whose control fields are
 # ours and whose Depends names the package of every shared library that its
-# programs load, as dpkg-shlibdeps works them out, and nothing of a graphics
+# programs and their modules load, as dpkg-shlibdeps works them out, and nothing of a graphics
 # stack (OpenGL, Mesa, GLFW, LLVM): the window is drawn by the CPU through
 # Xlib. The Debian changelog's newest entry is the version being built.
 # Usage: check_deb.sh BUILD_DIR CONFIG VERSION CHANGELOG
@@ -55,9 +55,11 @@ done
 
 dpkg-deb -x "$deb" "$work/root"
 programs=0
-for program in "$work"/root/usr/bin/*; do
+# The programs, and the modules the calculator loads (its Wayland backend's
+# libraries are the module's alone).
+for program in "$work"/root/usr/bin/* "$work"/root/usr/lib/*/calculator/*.so "$work"/root/usr/lib/calculator/*.so; do
     [ -f "$program" ] || continue
-    programs=$((programs + 1))
+    case $program in */usr/bin/*) programs=$((programs + 1)) ;; esac
     for soname in $(objdump -p "$program" | awk '$1 == "NEEDED" { print $2 }'); do
         path=$(ldd "$program" | awk -v so="$soname" '$1 == so { print $3 }')
         owner=$(dpkg -S "$path" 2>/dev/null || dpkg -S "$(readlink -f "$path")" 2>/dev/null)

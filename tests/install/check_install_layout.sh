@@ -30,12 +30,14 @@ fi
     echo "/usr/share/icons/hicolor/48x48/apps/$app_id.png"
     echo "/usr/share/icons/hicolor/scalable/apps/$app_id.svg"
     echo "/usr/share/metainfo/$app_id.metainfo.xml"
-    # The accessibility module, where this build makes one: in a folder of
-    # the program's own under the library folder.
-    if [ -n "$(find "$build/src" -name calculator-a11y.so -print -quit)" ]; then
-        dir=$(sed -n 's/^CALC_A11Y_INSTALL_DIR:STRING=//p' "$build/CMakeCache.txt")
-        echo "/usr/${dir:-lib/calculator}/calculator-a11y.so"
-    fi
+    # The accessibility module and the Wayland backend's, where this build
+    # makes them: in a folder of the program's own under the library folder.
+    dir=$(sed -n 's/^CALC_A11Y_INSTALL_DIR:STRING=//p' "$build/CMakeCache.txt")
+    for module in calculator-a11y.so calculator-wayland.so; do
+        if [ -n "$(find "$build/src" -name "$module" -print -quit)" ]; then
+            echo "/usr/${dir:-lib/calculator}/$module"
+        fi
+    done
 } | sort > "$expected"
 # The manual and the changelog may go in compressed or not.
 (cd "$destdir" && find . ! -type d | sed 's|^\.||; s|\.gz$||') | sort > "$actual"

@@ -2,8 +2,12 @@
  * The backend of this run, chosen as the window opens (backend_table.h), and
  * every backend function passed on to it. Before a window and after a
  * failed open there is none, and the calls do what a closed backend does.
+ * The Wayland backend is built in, or (CALC_WAYLAND_MODULE_PATH) a module
+ * loaded only when the run chooses it and unloaded again when its window
+ * does not open.
  */
 #include "backend.h"
+#include "backend_module.h"
 #include "backend_table.h"
 #include "core.h"
 #include "core_selection.h"
@@ -15,6 +19,10 @@
 namespace {
 
 const PlatformBackend *active = nullptr;
+#ifdef CALC_WAYLAND_MODULE_PATH
+BackendModule waylandModule{};
+char waylandModuleProblem[1024];
+#endif
 
 void SayBackend(const char *name)
 {
@@ -39,12 +47,47 @@ const PlatformBackend *X11Backend()
 #endif
 }
 
+// Null when this build has none or its module cannot be loaded (why in
+// waylandModuleProblem).
 const PlatformBackend *WaylandBackend()
 {
-#ifdef CALC_BACKEND_WAYLAND
+#if defined(CALC_BACKEND_WAYLAND)
     return &WAYLAND_PLATFORM_BACKEND;
+#elif defined(CALC_WAYLAND_MODULE_PATH)
+    if (waylandModule.backend == nullptr) {
+        LoadBackendModule(&waylandModule, CALC_WAYLAND_MODULE_PATH, waylandModuleProblem,
+                          sizeof waylandModuleProblem);
+    }
+    return waylandModule.backend;
 #else
     return nullptr;
+#endif
+}
+
+// A module whose window did not open goes, with the libraries it alone mapped.
+void DropUnusedWaylandModule()
+{
+#ifdef CALC_WAYLAND_MODULE_PATH
+    if (waylandModule.backend != nullptr && active != waylandModule.backend) UnloadBackendModule(&waylandModule);
+#endif
+}
+
+bool OpenWayland(int width, int height, const char *title, unsigned int flags)
+{
+    const bool opened = Open(WaylandBackend(), width, height, title, flags);
+    DropUnusedWaylandModule();
+    return opened;
+}
+
+void SayNoWaylandBackend()
+{
+#ifdef CALC_WAYLAND_MODULE_PATH
+    char text[1200];
+    std::snprintf(text, sizeof text, "CALC_BACKEND=wayland, but the Wayland backend could not be loaded: %s",
+                  waylandModuleProblem);
+    CoreWindowProblem(text);
+#else
+    CoreWindowProblem("CALC_BACKEND=wayland, but this build has no Wayland backend");
 #endif
 }
 
@@ -66,12 +109,15 @@ bool PlatformOpenWindow(int width, int height, const char *title, unsigned int c
     active = nullptr;
     switch (ChooseBackend(std::getenv("CALC_BACKEND"), std::getenv("WAYLAND_DISPLAY"))) {
     case BACKEND_CHOICE_WAYLAND_THEN_X11:
-        return Open(WaylandBackend(), width, height, title, configFlags) ||
+        return OpenWayland(width, height, title, configFlags) ||
                Open(X11Backend(), width, height, title, configFlags);
     case BACKEND_CHOICE_X11: return Open(X11Backend(), width, height, title, configFlags);
     case BACKEND_CHOICE_WAYLAND:
-        if (WaylandBackend() == nullptr) CoreWindowProblem("CALC_BACKEND=wayland, but this build has no Wayland backend");
-        return Open(WaylandBackend(), width, height, title, configFlags);
+        if (WaylandBackend() == nullptr) {
+            SayNoWaylandBackend();
+            return false;
+        }
+        return OpenWayland(width, height, title, configFlags);
     case BACKEND_CHOICE_UNKNOWN: CoreWindowProblem("CALC_BACKEND must be x11 or wayland"); return false;
     }
     return false;

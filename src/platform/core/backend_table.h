@@ -37,6 +37,14 @@ struct PlatformBackend {
 extern const PlatformBackend X11_PLATFORM_BACKEND;
 extern const PlatformBackend WAYLAND_PLATFORM_BACKEND;
 
+// A backend built as a module of its own (the Wayland one, so that an X11 run
+// maps none of its libraries) hands its table back through this entry, or
+// null when the module was built for another version of this table. Bumped
+// whenever PlatformBackend changes.
+#define CALC_BACKEND_MODULE_ABI_VERSION 1
+#define CALC_BACKEND_MODULE_ENTRY_POINT "CalcBackendModuleEntry"
+using BackendModuleEntry = const PlatformBackend *(*)(int abiVersion);
+
 enum BackendChoice {
     BACKEND_CHOICE_WAYLAND_THEN_X11,  // Wayland when it connects, else X11
     BACKEND_CHOICE_X11,
