@@ -10,6 +10,7 @@
  * changes) must bring the next screen's images, in both phases, and
  * nothing of the cached ones.
  */
+#include "golden_headless.h"
 #include "golden_screens.h"
 #include "png_file.h"
 #include "wayland_run.h"
@@ -17,7 +18,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -124,13 +128,13 @@ protected:
 
     // Reads the window over the seconds: every read must be one of the two
     // pictures, and each must come up at least twice.
-    testing::AssertionResult EveryReadIsAFrame(const std::string &name, const Phases &phases)
+    testing::AssertionResult EveryReadIsAFrame(const std::string &name, const Phases &phases, double scale = 0)
     {
         int shown = 0, hidden = 0;
         RgbImage image;
         const double end = xh::Now() + SAMPLE_SECONDS;
         while (xh::Now() < end) {
-            if (!e2e::ReadWindow(server, run.window, &image)) return testing::AssertionFailure() << wh::LastError();
+            if (!e2e::ReadWindow(server, run.window, &image, scale)) return testing::AssertionFailure() << wh::LastError();
             if (image == phases.shown) {
                 ++shown;
             } else if (image == phases.hidden) {
@@ -240,6 +244,93 @@ TEST_F(WaylandScaledBlinkTest, EveryPictureOverTheBlinksIsADrawnFrameAtTwiceTheS
         5, &last))
         << MismatchReport(testing::TempDir(), "wayland-blink-scale-2", last, phases.shown);
     EXPECT_TRUE(EveryReadIsAFrame(row.name, phases));
+}
+
+// At scale 1.5, where the compositor offers fractional scale: the 750 x
+// 1200 buffer through the window's viewport, and the small surface over the
+// caret placed through a viewport of its own, so that its pixels land on
+// the output as the window's do; every read over the blinks is one of the
+// two frames the recording backend draws at 750 x 1200. Where it is not
+// offered, sway draws the window at buffer scale 2 resampled to 1.5, so no
+// read is a frame: the reads then are two pictures alternating, and no
+// surface gets a viewport.
+const std::regex GET_VIEWPORT(R"(wp_viewporter[@#]\d+\.get_viewport\(new id wp_viewport[@#]\d+, wl_surface[@#](\d+)\))");
+
+class WaylandFractionalBlinkTest : public WaylandBlinkTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        // Room for the window at 1.5 in whole logical pixels (grim takes the
+        // output's scale from its logical size).
+        wh::CompositorOptions options;
+        options.width = 2040;
+        options.height = 1656;
+        StartRig(options);
+    }
+    void TearDown() override
+    {
+        WaylandBlinkTest::TearDown();
+        wh::Sway(server, "output HEADLESS-1 scale 1");
+    }
+
+    // The surfaces that got a viewport, by their ids in the trace.
+    std::set<std::string> ViewportSurfaces()
+    {
+        std::set<std::string> surfaces;
+        const std::string trace = xh::ChildStderr(run.child);
+        for (auto at = std::sregex_iterator(trace.begin(), trace.end(), GET_VIEWPORT); at != std::sregex_iterator();
+             ++at) {
+            surfaces.insert((*at)[1]);
+        }
+        return surfaces;
+    }
+};
+
+TEST_F(WaylandFractionalBlinkTest, EveryPictureOverTheBlinksIsADrawnFrameAtOneAndAHalf)
+{
+    const bool fractional = wh::CompositorOffers(server, "wp_fractional_scale_manager_v1") &&
+                            wh::CompositorOffers(server, "wp_viewporter");
+    RecordProperty("scale", fractional ? "fractional 1.5, through viewports" : "integer 2, resampled to 1.5");
+    std::printf("blink at output scale 1.5: %s\n",
+                fractional ? "fractional scale offered: reads at 750 x 1200 against the recorded frames"
+                           : "no fractional scale: reads alternate between two pictures, no viewport");
+    ASSERT_TRUE(wh::MovePointer(&server, 0, 0)) << wh::LastError();
+    ASSERT_TRUE(e2e::OpenOnWayland(server, &run, {"WAYLAND_DEBUG=client"}));
+    ASSERT_TRUE(wh::Sway(server, "output HEADLESS-1 scale 1.5")) << wh::LastError();
+    ASSERT_TRUE(wh::FindWindow(server, e2e::APP_ID, &run.window)) << wh::LastError();
+    RgbImage last;
+    if (fractional) {
+        CalculatorState state;
+        ReplayHeadless(GoldenScreen{"start-750x1200", 750, 1200, {}, GOLDEN_CARET_SHOWN}, &state);
+        Phases phases;
+        phases.shown = HeadlessScreen(&state, GOLDEN_CARET_SHOWN);
+        phases.hidden = HeadlessScreen(&state, GOLDEN_CARET_HIDDEN);
+        ASSERT_FALSE(phases.shown == phases.hidden) << "the recorded phases do not differ";
+        ASSERT_TRUE(e2e::AwaitWindowPixels(
+            server, run.window,
+            [&phases](const RgbImage &image) { return image == phases.shown || image == phases.hidden; }, 5, &last,
+            1.5))
+            << MismatchReport(testing::TempDir(), "wayland-blink-scale-1.5", last, phases.shown);
+        EXPECT_TRUE(EveryReadIsAFrame("start at 1.5", phases, 1.5));
+        EXPECT_EQ(ViewportSurfaces().size(), 2u) << "the window's surface and the blink's each get a viewport";
+        return;
+    }
+    // The first two pictures seen after the window's buffer at scale 2 went
+    // out are the phases; every read after must be one of them.
+    const std::regex scaleTwoBuffer(R"(create_buffer\(new id wl_buffer[@#]\d+, \d+, 1000, 1600,)");
+    const double deadline = xh::Now() + 5;
+    while (!std::regex_search(xh::ChildStderr(run.child), scaleTwoBuffer) && xh::Now() < deadline) xh::SleepMs(20);
+    ASSERT_TRUE(std::regex_search(xh::ChildStderr(run.child), scaleTwoBuffer)) << "no buffer at scale 2";
+    xh::SleepMs(300);  // the compositor shows it
+    ASSERT_TRUE(e2e::AwaitWindowPixels(
+        server, run.window, [](const RgbImage &image) { return image.width == 1000; }, 5, &last, 2));
+    Phases seen;
+    seen.shown = last;
+    ASSERT_TRUE(e2e::AwaitWindowPixels(
+        server, run.window, [&seen](const RgbImage &image) { return !(image == seen.shown); }, 5, &last, 2));
+    seen.hidden = last;
+    EXPECT_TRUE(EveryReadIsAFrame("start at 1.5 rounded up to 2", seen, 2));
+    EXPECT_TRUE(ViewportSurfaces().empty()) << "a viewport without the fractional scale";
 }
 
 }  // namespace

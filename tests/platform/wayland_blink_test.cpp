@@ -26,6 +26,10 @@ constexpr int HEIGHT = 30;
 constexpr DrawRegion CARET{12, 4, 2, 10};
 constexpr DrawRegion RESULT{20, 20, 16, 6};
 constexpr DrawRegion NOWHERE{0, 0, 0, 0};
+constexpr BlinkGrid SCALE_1{1, 1};
+constexpr BlinkGrid SCALE_2{2, 1};
+constexpr BlinkGrid SCALE_1_5{3, 2};
+constexpr BlinkGrid SCALE_1_25{5, 4};
 
 bool Same(DrawRegion a, DrawRegion b)
 {
@@ -156,10 +160,10 @@ protected:
     }
 
     // A frame painting the picture into the box; the model carries it out.
-    BlinkShow Frame(DrawRegion box, int picture, bool restackable = true, int scale = 1)
+    BlinkShow Frame(DrawRegion box, int picture, bool restackable = true, BlinkGrid grid = SCALE_1)
     {
         canvas.Paint(box, picture);
-        const BlinkDecision decision = DecideBlinkFrame(cache, BlinkFrame{box, canvas.View(), scale, restackable});
+        const BlinkDecision decision = DecideBlinkFrame(cache, BlinkFrame{box, canvas.View(), grid, restackable});
         if (decision.show == BLINK_SHOW_ATTACH) lastAlsoDamage = decision.alsoDamage;
         model.Carry(decision, box, canvas);
         return decision.show;
@@ -194,7 +198,7 @@ TEST_F(BlinkTest, TwoAlternatingPicturesShowByRestackingOnly)
     EXPECT_EQ(Frames(CARET, {1, 2, 1, 2, 1}), (std::vector<BlinkShow>{BLINK_SHOW_LOWER, BLINK_SHOW_RAISE,
                                                                       BLINK_SHOW_LOWER, BLINK_SHOW_RAISE,
                                                                       BLINK_SHOW_LOWER}));
-    EXPECT_TRUE(BlinkBoxOnly(*cache, CARET, WIDTH, HEIGHT, 1));
+    EXPECT_TRUE(BlinkBoxOnly(*cache, CARET, WIDTH, HEIGHT, SCALE_1));
 }
 
 TEST_F(BlinkTest, APictureAlreadyShownNeedsNothing)
@@ -226,7 +230,7 @@ TEST_F(BlinkTest, OtherDamageDropsTheCacheAndDamagesTheBox)
     EXPECT_EQ(Frame(RESULT, 5), BLINK_SHOW_ATTACH);
     EXPECT_TRUE(Same(lastAlsoDamage, CARET));
     EXPECT_TRUE(model.Shows(canvas));
-    EXPECT_FALSE(BlinkBoxOnly(*cache, CARET, WIDTH, HEIGHT, 1));
+    EXPECT_FALSE(BlinkBoxOnly(*cache, CARET, WIDTH, HEIGHT, SCALE_1));
     // Back in the caret's box with a picture the over surface had: it must be
     // attached, not raised, and the blink is learnt again.
     EXPECT_EQ(Frames(CARET, {1, 2, 1}), (std::vector<BlinkShow>{BLINK_SHOW_ATTACH, BLINK_SHOW_MAKE_OVER,
@@ -237,7 +241,8 @@ TEST_F(BlinkTest, OtherDamageDropsTheCacheAndDamagesTheBox)
 // whatever its pixels, and the blink is learnt again where it can be.
 struct GroundCase {
     const char *name;
-    int width, scale;  // of the frames after the blink was learnt
+    int width;  // of the frames after the blink was learnt
+    BlinkGrid grid;
     bool restackable;
     std::vector<BlinkShow> shows;  // of pictures 1, 2, 1 in the caret's box
 };
@@ -260,18 +265,18 @@ TEST_P(BlinkGroundTest, TheFirstFrameInTheBoxIsAttached)
         resized.Paint(CARET, 2);
         canvas = resized;
         const DrawRegion whole{0, 0, canvas.width, canvas.height};
-        EXPECT_EQ(DecideBlinkFrame(cache, BlinkFrame{whole, canvas.View(), ground.scale, true}).show,
+        EXPECT_EQ(DecideBlinkFrame(cache, BlinkFrame{whole, canvas.View(), ground.grid, true}).show,
                   BLINK_SHOW_ATTACH);
         model.Start(canvas);
     }
     // Not ready to restack, the box may still be drawn alone: the backend
     // catches the buffer up around it when the frame is attached.
     if (ground.restackable) {
-        EXPECT_FALSE(BlinkBoxOnly(*cache, CARET, ground.width, HEIGHT, ground.scale));
+        EXPECT_FALSE(BlinkBoxOnly(*cache, CARET, ground.width, HEIGHT, ground.grid));
     }
     std::vector<BlinkShow> shows;
     for (int picture : {1, 2, 1}) {
-        shows.push_back(Frame(CARET, picture, ground.restackable, ground.scale));
+        shows.push_back(Frame(CARET, picture, ground.restackable, ground.grid));
         EXPECT_TRUE(model.Shows(canvas)) << "picture " << picture;
     }
     EXPECT_EQ(shows, ground.shows);
@@ -279,11 +284,13 @@ TEST_P(BlinkGroundTest, TheFirstFrameInTheBoxIsAttached)
 
 INSTANTIATE_TEST_SUITE_P(
     Grounds, BlinkGroundTest,
-    testing::Values(GroundCase{"CommitWaiting", WIDTH, 1, false,
+    testing::Values(GroundCase{"CommitWaiting", WIDTH, SCALE_1, false,
                                {BLINK_SHOW_ATTACH, BLINK_SHOW_ATTACH, BLINK_SHOW_ATTACH}},
-                    GroundCase{"Resized", WIDTH + 4, 1, true,
+                    GroundCase{"Resized", WIDTH + 4, SCALE_1, true,
                                {BLINK_SHOW_ATTACH, BLINK_SHOW_MAKE_OVER, BLINK_SHOW_LOWER}},
-                    GroundCase{"Rescaled", WIDTH, 2, true,
+                    GroundCase{"Rescaled", WIDTH, SCALE_2, true,
+                               {BLINK_SHOW_ATTACH, BLINK_SHOW_MAKE_OVER, BLINK_SHOW_LOWER}},
+                    GroundCase{"RescaledToAFraction", WIDTH, SCALE_1_25, true,
                                {BLINK_SHOW_ATTACH, BLINK_SHOW_MAKE_OVER, BLINK_SHOW_LOWER}}),
     [](const testing::TestParamInfo<GroundCase> &each) { return std::string(each.param.name); });
 
@@ -297,7 +304,7 @@ TEST_F(BlinkTest, TheOverSurfaceCoversWholeLogicalPixels)
     BlinkDecision made{};
     for (int picture : {1, 2, 1, 2}) {
         canvas.Paint(odd, picture);
-        const BlinkDecision decision = DecideBlinkFrame(cache, BlinkFrame{odd, canvas.View(), 2, true});
+        const BlinkDecision decision = DecideBlinkFrame(cache, BlinkFrame{odd, canvas.View(), SCALE_2, true});
         if (decision.show == BLINK_SHOW_MAKE_OVER) made = decision;
         model.Carry(decision, odd, canvas);
         shows.push_back(decision.show);
@@ -312,7 +319,7 @@ TEST_F(BlinkTest, TheOverSurfaceCoversWholeLogicalPixels)
     unaligned.pixels.assign(static_cast<size_t>((WIDTH - 1) * HEIGHT), 0xFF000000u);
     canvas = unaligned;
     model.Start(canvas);
-    for (int picture : {1, 2, 1}) EXPECT_EQ(Frame(CARET, picture, true, 2), BLINK_SHOW_ATTACH);
+    for (int picture : {1, 2, 1}) EXPECT_EQ(Frame(CARET, picture, true, SCALE_2), BLINK_SHOW_ATTACH);
 
     Canvas large;
     large.width = 200;
@@ -334,9 +341,9 @@ TEST_F(BlinkTest, AnOverSurfaceThatCouldNotBeMadeIsForgotten)
 {
     EXPECT_EQ(Frame(CARET, 1), BLINK_SHOW_ATTACH);
     canvas.Paint(CARET, 2);
-    EXPECT_EQ(DecideBlinkFrame(cache, BlinkFrame{CARET, canvas.View(), 1, true}).show, BLINK_SHOW_MAKE_OVER);
+    EXPECT_EQ(DecideBlinkFrame(cache, BlinkFrame{CARET, canvas.View(), SCALE_1, true}).show, BLINK_SHOW_MAKE_OVER);
     ForgetBlinkOver(cache);
-    const BlinkDecision again = DecideBlinkFrame(cache, BlinkFrame{CARET, canvas.View(), 1, false});
+    const BlinkDecision again = DecideBlinkFrame(cache, BlinkFrame{CARET, canvas.View(), SCALE_1, false});
     EXPECT_EQ(again.show, BLINK_SHOW_ATTACH);
     model.Carry(again, CARET, canvas);
     EXPECT_TRUE(model.Shows(canvas));
@@ -362,23 +369,109 @@ TEST_F(BlinkTest, ThePictureShownIsWrittenBackIntoTheBox)
 }
 
 // Random frames: the caret blinking, a third picture now and then, other
-// boxes changing, the window sometimes not ready.
+// boxes changing, the window sometimes not ready; at whole and fractional
+// scales, on a canvas of whole steps of the grid.
 TEST_F(BlinkTest, TheCompositorHasTheDrawnFrameOverRandomFrames)
 {
     std::mt19937 random(22);
-    // At scale 2 the odd box's cover takes in pixels of the boxes beside it.
+    // At scales 2, 1.5 and 1.25 the odd box's cover takes in pixels of the boxes beside it.
     const DrawRegion boxes[] = {CARET, CARET, DrawRegion{13, 5, 3, 9}, RESULT, DrawRegion{11, 4, 2, 3}};
-    for (int scale : {1, 2}) {
+    for (BlinkGrid grid : {SCALE_1, SCALE_2, SCALE_1_5, SCALE_1_25}) {
+        const int width = (WIDTH + grid.bufferPixels - 1) / grid.bufferPixels * grid.bufferPixels;
+        ASSERT_EQ(HEIGHT % grid.bufferPixels, 0);
+        canvas = Canvas{};
+        canvas.width = width;
+        canvas.pixels.assign(static_cast<size_t>(width * HEIGHT), 0xFF000000u);
+        ResetBlinkCache(cache);
+        model.Start(canvas);
         int restacked = 0;
         for (int frame = 0; frame < 4000; ++frame) {
             const DrawRegion box = boxes[random() % 5];
             const int picture =
                 random() % 10 == 0 ? static_cast<int>(random() % 4) + 3 : static_cast<int>(random() % 2) + 1;
-            const BlinkShow show = Frame(box, picture, random() % 8 != 0, scale);
+            const BlinkShow show = Frame(box, picture, random() % 8 != 0, grid);
             restacked += show != BLINK_SHOW_ATTACH ? 1 : 0;
-            ASSERT_TRUE(model.Shows(canvas)) << "scale " << scale << ", frame " << frame << " (" << Name(show) << ")";
+            ASSERT_TRUE(model.Shows(canvas)) << "grid " << grid.bufferPixels << "/" << grid.logicalPixels << ", frame "
+                                             << frame << " (" << Name(show) << ")";
         }
-        EXPECT_GT(restacked, 300) << "scale " << scale;  // the case restacks at all
+        EXPECT_GT(restacked, 300) << "grid " << grid.bufferPixels << "/" << grid.logicalPixels;  // it restacks at all
+    }
+}
+
+// At a fractional scale the cover's edges fall on whole logical pixels:
+// multiples of the grid's canvas pixels (3 at 1.5, 5 at 1.25); a canvas not
+// of whole steps, or the same step with other logical pixels, attaches.
+struct FractionalCoverCase {
+    const char *name;
+    BlinkGrid grid;
+    int width;             // of the canvas, a multiple of the step
+    DrawRegion cover;      // of the box {13, 5, 3, 9}
+};
+
+void PrintTo(const FractionalCoverCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class BlinkFractionalTest : public BlinkTest, public testing::WithParamInterface<FractionalCoverCase> {};
+
+TEST_P(BlinkFractionalTest, TheCoverFallsOnWholeLogicalPixels)
+{
+    const FractionalCoverCase &c = GetParam();
+    const DrawRegion odd{13, 5, 3, 9};
+    canvas.width = c.width;
+    canvas.pixels.assign(static_cast<size_t>(c.width * HEIGHT), 0xFF000000u);
+    model.Start(canvas);
+    std::vector<BlinkShow> shows;
+    BlinkDecision made{};
+    for (int picture : {1, 2, 1, 2}) {
+        canvas.Paint(odd, picture);
+        const BlinkDecision decision = DecideBlinkFrame(cache, BlinkFrame{odd, canvas.View(), c.grid, true});
+        if (decision.show == BLINK_SHOW_MAKE_OVER) made = decision;
+        model.Carry(decision, odd, canvas);
+        shows.push_back(decision.show);
+        EXPECT_TRUE(model.Shows(canvas));
+    }
+    EXPECT_EQ(shows, (std::vector<BlinkShow>{BLINK_SHOW_ATTACH, BLINK_SHOW_MAKE_OVER, BLINK_SHOW_LOWER,
+                                              BLINK_SHOW_RAISE}));
+    EXPECT_TRUE(Same(made.cover, c.cover)) << made.cover.x << "," << made.cover.y << " " << made.cover.width << "x"
+                                           << made.cover.height;
+    EXPECT_TRUE(BlinkBoxOnly(*cache, odd, c.width, HEIGHT, c.grid));
+    // As many canvas pixels a step but other logical pixels: nothing cached holds.
+    const BlinkGrid other{c.grid.bufferPixels, c.grid.logicalPixels - 1};
+    EXPECT_FALSE(BlinkBoxOnly(*cache, odd, c.width, HEIGHT, other));
+    EXPECT_EQ(Frame(odd, 1, true, other), BLINK_SHOW_ATTACH);
+    EXPECT_TRUE(model.Shows(canvas));
+
+    // One canvas pixel short of a whole step: always attached.
+    Canvas unaligned;
+    unaligned.width = c.width - 1;
+    unaligned.pixels.assign(static_cast<size_t>((c.width - 1) * HEIGHT), 0xFF000000u);
+    canvas = unaligned;
+    model.Start(canvas);
+    for (int picture : {1, 2, 1}) {
+        EXPECT_EQ(Frame(odd, picture, true, c.grid), BLINK_SHOW_ATTACH);
+        EXPECT_TRUE(model.Shows(canvas));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scales, BlinkFractionalTest,
+    testing::Values(FractionalCoverCase{"OneAndAHalf", SCALE_1_5, 42, DrawRegion{12, 3, 6, 12}},
+                    FractionalCoverCase{"OneAndAQuarter", SCALE_1_25, 40, DrawRegion{10, 5, 10, 10}}),
+    [](const testing::TestParamInfo<FractionalCoverCase> &each) { return std::string(each.param.name); });
+
+TEST(BlinkGridTest, AScaleIn120thsIsItsFractionInLowestTerms)
+{
+    struct Case {
+        int numerator;
+        BlinkGrid grid;
+    };
+    for (const Case &c : {Case{120, {1, 1}}, Case{240, {2, 1}}, Case{180, {3, 2}}, Case{150, {5, 4}},
+                          Case{140, {7, 6}}, Case{121, {121, 120}}, Case{0, {0, 0}}, Case{-120, {0, 0}}}) {
+        const BlinkGrid grid = BlinkGridOf(c.numerator, 120);
+        EXPECT_EQ(grid.bufferPixels, c.grid.bufferPixels) << c.numerator;
+        EXPECT_EQ(grid.logicalPixels, c.grid.logicalPixels) << c.numerator;
     }
 }
 

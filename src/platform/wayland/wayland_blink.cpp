@@ -19,18 +19,35 @@ bool SameBox(DrawRegion a, DrawRegion b)
     return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
 
+bool SameGrid(BlinkGrid a, BlinkGrid b)
+{
+    return a.bufferPixels == b.bufferPixels && a.logicalPixels == b.logicalPixels;
+}
+
+int GreatestCommonDivisor(int a, int b)
+{
+    while (b != 0) {
+        const int rest = a % b;
+        a = b;
+        b = rest;
+    }
+    return a;
+}
+
 // The box the over surface covers for a changed box: the box widened to
-// whole logical pixels (the over surface is placed in those), inside the
-// canvas and small enough; empty when there is none.
-DrawRegion Cover(DrawRegion box, const PixelCanvas &canvas, int scale)
+// multiples of the grid's canvas pixels (so the over surface has a place in
+// whole logical pixels), inside the canvas and small enough; empty when
+// there is none.
+DrawRegion Cover(DrawRegion box, const PixelCanvas &canvas, BlinkGrid grid)
 {
     const DrawRegion none{0, 0, 0, 0};
-    if (IsEmpty(box) || canvas.pixels == nullptr || scale < 1) return none;
-    if (canvas.width % scale != 0 || canvas.height % scale != 0) return none;
+    const int step = grid.bufferPixels;
+    if (IsEmpty(box) || canvas.pixels == nullptr || step < 1 || grid.logicalPixels < 1) return none;
+    if (canvas.width % step != 0 || canvas.height % step != 0) return none;
     if (box.x < 0 || box.y < 0 || box.x + box.width > canvas.width || box.y + box.height > canvas.height) return none;
-    const int left = box.x - box.x % scale, top = box.y - box.y % scale;
-    const int right = (box.x + box.width + scale - 1) / scale * scale;
-    const int bottom = (box.y + box.height + scale - 1) / scale * scale;
+    const int left = box.x - box.x % step, top = box.y - box.y % step;
+    const int right = (box.x + box.width + step - 1) / step * step;
+    const int bottom = (box.y + box.height + step - 1) / step * step;
     if (static_cast<long long>(right - left) * (bottom - top) > BLINK_BOX_CAPACITY) return none;
     return DrawRegion{left, top, right - left, bottom - top};
 }
@@ -62,9 +79,9 @@ void CopyBox(const PixelCanvas &canvas, DrawRegion box, uint32_t *picture)
     }
 }
 
-bool SameGround(const BlinkCache &cache, int width, int height, int scale)
+bool SameGround(const BlinkCache &cache, int width, int height, BlinkGrid grid)
 {
-    return cache.canvasWidth == width && cache.canvasHeight == height && cache.scale == scale;
+    return cache.canvasWidth == width && cache.canvasHeight == height && SameGrid(cache.grid, grid);
 }
 
 // A frame shown without a buffer: the window's buffer and what the
@@ -81,8 +98,8 @@ BlinkDecision Attached(BlinkCache *cache, const BlinkFrame &frame)
                                  DrawRegion{0, 0, 0, 0}};
     // The over surface keeps its picture; it still fits a frame of the same box.
     const bool keepOver = cache->overKnown && SameBox(frame.box, cache->box) &&
-                          SameGround(*cache, frame.canvas.width, frame.canvas.height, frame.scale);
-    const DrawRegion cover = Cover(frame.box, frame.canvas, frame.scale);
+                          SameGround(*cache, frame.canvas.width, frame.canvas.height, frame.grid);
+    const DrawRegion cover = Cover(frame.box, frame.canvas, frame.grid);
     if (IsEmpty(cover)) {
         ResetBlinkCache(cache);
         return decision;
@@ -91,7 +108,7 @@ BlinkDecision Attached(BlinkCache *cache, const BlinkFrame &frame)
     cache->cover = cover;
     cache->canvasWidth = frame.canvas.width;
     cache->canvasHeight = frame.canvas.height;
-    cache->scale = frame.scale;
+    cache->grid = frame.grid;
     cache->windowKnown = true;
     cache->overKnown = keepOver;
     cache->overRaised = false;
@@ -102,29 +119,36 @@ BlinkDecision Attached(BlinkCache *cache, const BlinkFrame &frame)
 
 }  // namespace
 
+BlinkGrid BlinkGridOf(int numerator, int denominator)
+{
+    if (numerator < 1 || denominator < 1) return BlinkGrid{0, 0};
+    const int common = GreatestCommonDivisor(numerator, denominator);
+    return BlinkGrid{numerator / common, denominator / common};
+}
+
 void ResetBlinkCache(BlinkCache *cache)
 {
     cache->box = DrawRegion{0, 0, 0, 0};
     cache->cover = DrawRegion{0, 0, 0, 0};
     cache->canvasWidth = 0;
     cache->canvasHeight = 0;
-    cache->scale = 0;
+    cache->grid = BlinkGrid{0, 0};
     cache->windowKnown = false;
     cache->overKnown = false;
     cache->overRaised = false;
     cache->restacks = 0;
 }
 
-bool BlinkBoxOnly(const BlinkCache &cache, DrawRegion region, int canvasWidth, int canvasHeight, int scale)
+bool BlinkBoxOnly(const BlinkCache &cache, DrawRegion region, int canvasWidth, int canvasHeight, BlinkGrid grid)
 {
     return cache.windowKnown && cache.overKnown && !IsEmpty(cache.box) && SameBox(region, cache.box) &&
-           SameGround(cache, canvasWidth, canvasHeight, scale);
+           SameGround(cache, canvasWidth, canvasHeight, grid);
 }
 
 BlinkDecision DecideBlinkFrame(BlinkCache *cache, const BlinkFrame &frame)
 {
     const bool inBox = frame.restackable && cache->windowKnown && SameBox(frame.box, cache->box) &&
-                       SameGround(*cache, frame.canvas.width, frame.canvas.height, frame.scale) &&
+                       SameGround(*cache, frame.canvas.width, frame.canvas.height, frame.grid) &&
                        frame.canvas.pixels != nullptr;
     if (!inBox) return Attached(cache, frame);
     if (BoxEquals(frame.canvas, cache->cover, cache->windowPixels)) {

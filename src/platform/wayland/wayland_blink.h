@@ -32,10 +32,23 @@ enum BlinkShow {
     BLINK_SHOW_NOTHING,    // the frame's pixels are what is shown already
 };
 
+// The scale as a grid: `bufferPixels` canvas pixels are exactly
+// `logicalPixels` logical pixels (scale 1.5: 3 and 2; scale 2: 2 and 1), in
+// lowest terms, so a box whose edges fall on multiples of `bufferPixels`
+// has its edges on whole logical pixels.
+struct BlinkGrid {
+    int bufferPixels;
+    int logicalPixels;
+};
+
+// The grid of a scale in 120ths of a logical pixel.
+BlinkGrid BlinkGridOf(int numerator, int denominator);
+
 struct BlinkCache {
     DrawRegion box;        // the box cached; empty: none
-    DrawRegion cover;      // the box widened to whole logical pixels: what the pictures hold
-    int canvasWidth, canvasHeight, scale;  // of the frames it was cached from
+    DrawRegion cover;      // the box widened to the grid: what the pictures hold
+    int canvasWidth, canvasHeight;  // of the frames it was cached from
+    BlinkGrid grid;
     bool windowKnown;      // windowPixels hold the box as the window's surface has it
     bool overKnown;        // overPixels hold the over surface's picture
     bool overRaised;       // the compositor shows the over surface above the window's
@@ -49,7 +62,7 @@ struct BlinkCache {
 struct BlinkFrame {
     DrawRegion box;
     PixelCanvas canvas;
-    int scale;           // canvas pixels a logical pixel
+    BlinkGrid grid;      // canvas pixels to logical pixels
     bool restackable;    // the window can show this frame without a buffer now
 };
 
@@ -69,7 +82,7 @@ void ResetBlinkCache(BlinkCache *cache);
 // Whether a frame changing `region` of a canvas of the size and scale would
 // have its pixels compared with both pictures, so that outside the box the
 // canvas need not be up to date to draw it.
-bool BlinkBoxOnly(const BlinkCache &cache, DrawRegion region, int canvasWidth, int canvasHeight, int scale);
+bool BlinkBoxOnly(const BlinkCache &cache, DrawRegion region, int canvasWidth, int canvasHeight, BlinkGrid grid);
 
 // Decides how the drawn frame is shown and records it as done.
 BlinkDecision DecideBlinkFrame(BlinkCache *cache, const BlinkFrame &frame);

@@ -10,6 +10,8 @@
 #include "wayland_blink.h"
 #include "wayland_state.h"
 
+#include "viewporter-client-protocol.h"
+
 #include <wayland-client.h>
 
 #include <cstring>
@@ -25,6 +27,7 @@ struct BlinkSurface {
     wl_subcompositor *subcompositor;
     wl_surface *surface;
     wl_subsurface *subsurface;
+    wp_viewport *viewport;          // at fractional scales: the picture's size in logical pixels
     WaylandBufferPool buffers;      // the over surface's pictures
     bool raised;     // as committed: above the window's surface
     bool givenBack;  // the idle buffers' pages went back since the last attach
@@ -66,18 +69,40 @@ void Restack(bool raise, DrawRegion box)
     wl_surface_commit(wayland.surface);
 }
 
-// The box's pixels become the over surface's picture, shown above.
-// The window's scale when it is whole (buffer pixels a logical pixel), else
-// 0: a box of a fractional scale has no exact place on a subsurface.
-int WholeScale()
+// The window's scale as the over surface's grid. At a whole scale the over
+// surface carries it as its buffer scale; at a fractional one its picture
+// goes out at scale 1 through a viewport of its own, as the window's does,
+// which needs the viewporter. {0, 0}: the box cannot be placed exactly.
+BlinkGrid OverGrid()
 {
-    const int numerator = wayland.scale.numerator;
-    return numerator % SCALE_DENOMINATOR == 0 ? numerator / SCALE_DENOMINATOR : 0;
+    const BlinkGrid grid = BlinkGridOf(wayland.scale.numerator, SCALE_DENOMINATOR);
+    if (grid.logicalPixels > 1 && wayland.viewporter == nullptr) return BlinkGrid{0, 0};
+    return grid;
 }
 
-bool MakeOver(DrawRegion box, const PixelCanvas &canvas)
+// The over surface's picture is `box` of the canvas: its size and place in
+// the window's logical pixels.
+bool PlaceOver(DrawRegion box, BlinkGrid grid)
 {
-    if (!CreateOverSurface()) return false;
+    const int p = grid.bufferPixels, q = grid.logicalPixels;
+    wl_subsurface_set_position(over.subsurface, box.x / p * q, box.y / p * q);
+    if (q == 1) {
+        wl_surface_set_buffer_scale(over.surface, p);
+        // -1 by -1 unsets a destination left from a fractional scale.
+        if (over.viewport != nullptr) wp_viewport_set_destination(over.viewport, -1, -1);
+        return true;
+    }
+    if (over.viewport == nullptr) over.viewport = wp_viewporter_get_viewport(wayland.viewporter, over.surface);
+    if (over.viewport == nullptr) return false;
+    wl_surface_set_buffer_scale(over.surface, 1);
+    wp_viewport_set_destination(over.viewport, box.width / p * q, box.height / p * q);
+    return true;
+}
+
+// The box's pixels become the over surface's picture, shown above.
+bool MakeOver(DrawRegion box, const PixelCanvas &canvas, BlinkGrid grid)
+{
+    if (!CreateOverSurface() || !PlaceOver(box, grid)) return false;
     WaylandBuffer *buffer = TakeFreeBuffer(&over.buffers, wayland.shm, box.width, box.height);
     if (buffer == nullptr) return false;
     for (int row = 0; row < box.height; ++row) {
@@ -87,9 +112,6 @@ bool MakeOver(DrawRegion box, const PixelCanvas &canvas)
                     static_cast<size_t>(box.width) * 4);
     }
     buffer->busy = true;
-    const int scale = WholeScale();
-    wl_subsurface_set_position(over.subsurface, box.x / scale, box.y / scale);
-    wl_surface_set_buffer_scale(over.surface, scale);
     wl_surface_attach(over.surface, buffer->buffer, 0, 0);
     wl_surface_damage_buffer(over.surface, 0, 0, box.width, box.height);
     wl_surface_commit(over.surface);
@@ -129,8 +151,9 @@ bool WaylandBlinkGlobal(wl_registry *registry, uint32_t name, const char *interf
 
 bool WaylandBlinkBoxOnly(DrawRegion region, int canvasWidth, int canvasHeight)
 {
-    const int scale = WholeScale();
-    return over.subcompositor != nullptr && scale > 0 && BlinkBoxOnly(cache, region, canvasWidth, canvasHeight, scale);
+    const BlinkGrid grid = OverGrid();
+    return over.subcompositor != nullptr && grid.bufferPixels > 0 &&
+           BlinkBoxOnly(cache, region, canvasWidth, canvasHeight, grid);
 }
 
 bool WaylandShowBlinkFrame(DrawRegion box, DrawRegion *alsoDamage)
@@ -138,11 +161,12 @@ bool WaylandShowBlinkFrame(DrawRegion box, DrawRegion *alsoDamage)
     *alsoDamage = DrawRegion{0, 0, 0, 0};
     WaylandBuffer *buffer = wayland.drawing;
     if (over.subcompositor == nullptr || buffer == nullptr) return false;
-    const int scale = WholeScale();
-    BlinkFrame frame{box, BufferPixels(*buffer), scale > 0 ? scale : 1,
-                     scale > 0 && wayland.configured && !wayland.commitWaiting};
+    const BlinkGrid grid = OverGrid();
+    const bool placeable = grid.bufferPixels > 0;
+    BlinkFrame frame{box, BufferPixels(*buffer), placeable ? grid : BlinkGrid{1, 1},
+                     placeable && wayland.configured && !wayland.commitWaiting};
     BlinkDecision decision = DecideBlinkFrame(&cache, frame);
-    if (decision.show == BLINK_SHOW_MAKE_OVER && !MakeOver(decision.cover, frame.canvas)) {
+    if (decision.show == BLINK_SHOW_MAKE_OVER && !MakeOver(decision.cover, frame.canvas, grid)) {
         ForgetBlinkOver(&cache);
         frame.restackable = false;
         decision = DecideBlinkFrame(&cache, frame);
@@ -184,6 +208,7 @@ void WaylandBlinkCanvasResized()
 void WaylandBlinkClose()
 {
     DestroyBufferPool(&over.buffers);
+    if (over.viewport != nullptr) wp_viewport_destroy(over.viewport);
     if (over.subsurface != nullptr) wl_subsurface_destroy(over.subsurface);
     if (over.surface != nullptr) wl_surface_destroy(over.surface);
     if (over.subcompositor != nullptr) wl_subcompositor_destroy(over.subcompositor);
