@@ -606,11 +606,22 @@ def check_scaled_boxes(nodes):
     xtest("resize", "300", "450")
     # Only a frame box in logical pixels comes to 300 x 450; in buffer pixels it is 600 x 900.
     wait_for(lambda: extent(frame) == (0, 0, 300, 450), "the frame at 300 x 450 at scale 2")
-    scaled = settled(boxes, "the boxes at 300 x 450 at scale 2")
-    if buffer_boxes is None or scaled is None:
+    if buffer_boxes is None:
         return
-    for what, buffer_box, got in zip(("the entry", "button 7", "the first character"), buffer_boxes, scaled):
-        check(got == outward_half(buffer_box), "%s at scale 2 is %s: its buffer box %s halved" % (what, got, buffer_box))
+    # The scale and the size come in separate configures, and a loaded machine
+    # may show a step between them for a while: the boxes must come to the
+    # halved ones, and stay there.
+    expected = tuple(outward_half(box) for box in buffer_boxes)
+    last = [None]
+
+    def halved():
+        last[0] = boxes()
+        return last[0] == expected
+    if not wait_for(halved, "the boxes at 300 x 450 at scale 2"):
+        for what, buffer_box, got in zip(("the entry", "button 7", "the first character"), buffer_boxes, last[0] or ()):
+            check(got == outward_half(buffer_box), "%s at scale 2 is %s: its buffer box %s halved" % (what, got, buffer_box))
+        return
+    check(holds_for(lambda: boxes() == expected, 0.5), "the halved boxes stay: %s" % (boxes(),))
 
 
 def text_of(node):
