@@ -30,6 +30,7 @@
 #include "a11y_module.h"
 #include "assistive_keys.h"
 #include "assistive_window.h"
+#include "program_path.h"
 #include "shell/assistive_actions.h"
 #include "shell/assistive_status_watch.h"
 #include "shell/assistive_units.h"
@@ -138,22 +139,6 @@ bool BusMayBeUp(char *address, int capacity)
     return SessionBusNamed();
 }
 
-// The module beside the executable: the same relative place in the build
-// tree and where it is installed.
-bool ModulePath(char *path, int capacity)
-{
-    const ssize_t length = readlink("/proc/self/exe", path, static_cast<size_t>(capacity) - 1);
-    if (length <= 0) return false;
-    path[length] = '\0';
-    char *slash = std::strrchr(path, '/');
-    if (slash == nullptr) return false;
-    slash[1] = '\0';
-    const size_t used = static_cast<size_t>(slash + 1 - path);
-    if (used + std::strlen(CALC_A11Y_MODULE_PATH) + 1 > static_cast<size_t>(capacity)) return false;
-    std::strcat(path, CALC_A11Y_MODULE_PATH);
-    return true;
-}
-
 // Keys go to the module as the backend reads them, while it is registered.
 void ForwardKey(const AssistiveKey *key)
 {
@@ -193,7 +178,7 @@ void Unload()
 void Load(const char *address)
 {
     char path[4096];
-    if (!ModulePath(path, sizeof path)) return;
+    if (!PathBesideProgram(CALC_A11Y_MODULE_PATH, path, sizeof path)) return;
     bridge.library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
     if (bridge.library == nullptr) return;
     const auto entry = reinterpret_cast<A11yModuleEntry>(dlsym(bridge.library, CALC_A11Y_ENTRY_POINT));

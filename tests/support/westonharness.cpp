@@ -27,21 +27,6 @@ bool Fail(const std::string &why)
     return false;
 }
 
-std::string FindOnPath(const std::string &program)
-{
-    const char *path = std::getenv("PATH");
-    std::string folders = path != nullptr ? path : "/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= folders.size()) {
-        size_t end = folders.find(':', start);
-        if (end == std::string::npos) end = folders.size();
-        const std::string candidate = folders.substr(start, end - start) + "/" + program;
-        if (access(candidate.c_str(), X_OK) == 0) return candidate;
-        start = end + 1;
-    }
-    return "";
-}
-
 // weston's options changed names between versions (weston 10: modules
 // named x11-backend.so and --use-pixman; later: x11 and --renderer=pixman):
 // its own --help says which it takes.
@@ -125,13 +110,13 @@ const std::string &LastError()
 
 bool WestonPresent()
 {
-    return !FindOnPath("weston").empty() || Fail("weston is not on PATH");
+    return !xh::FindOnPath("weston").empty() || Fail("weston is not on PATH");
 }
 
 bool StartWeston(WestonServer *server, int width, int height, int scale, double timeoutSeconds)
 {
     *server = WestonServer{};
-    const std::string weston = FindOnPath("weston");
+    const std::string weston = xh::FindOnPath("weston");
     if (weston.empty()) return Fail("weston is not on PATH");
     std::vector<std::string> options;
     if (!WestonOptions(weston, &options)) return false;
@@ -184,7 +169,7 @@ void StopWeston(WestonServer *server)
     xh::StopXServer(&server->x);
     if (!server->folder.empty()) {
         xh::LaunchOptions launch;
-        launch.argv = {FindOnPath("rm"), "-rf", server->folder};
+        launch.argv = {xh::FindOnPath("rm"), "-rf", server->folder};
         xh::ChildProcess child;
         xh::ExitStatus status;
         if (xh::Launch(launch, &child) && !xh::WaitForExit(&child, 10, &status)) xh::KillChild(&child);

@@ -41,21 +41,6 @@ bool Fail(const std::string &why)
     return false;
 }
 
-std::string FindOnPath(const std::string &program)
-{
-    const char *path = std::getenv("PATH");
-    std::string folders = path != nullptr ? path : "/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= folders.size()) {
-        size_t end = folders.find(':', start);
-        if (end == std::string::npos) end = folders.size();
-        const std::string candidate = folders.substr(start, end - start) + "/" + program;
-        if (access(candidate.c_str(), X_OK) == 0) return candidate;
-        start = end + 1;
-    }
-    return "";
-}
-
 // Runs a tool to its end (at most `timeoutSeconds`) with extra environment;
 // its stdout in *output. True when it exited 0.
 bool RunTool(const std::vector<std::string> &argv, const std::vector<std::string> &env, std::string *output,
@@ -63,7 +48,7 @@ bool RunTool(const std::vector<std::string> &argv, const std::vector<std::string
 {
     xh::LaunchOptions launch;
     launch.argv = argv;
-    launch.argv[0] = FindOnPath(argv[0]);
+    launch.argv[0] = xh::FindOnPath(argv[0]);
     if (launch.argv[0].empty()) return Fail(argv[0] + " is not on PATH");
     launch.extraEnv = env;
     xh::ChildProcess child;
@@ -271,7 +256,7 @@ bool RigToolsPresent()
     std::vector<std::string> tools = {"sway", "swaymsg", "grim"};
     if (geteuid() == 0) tools.push_back("setpriv");
     for (const std::string &tool : tools) {
-        if (FindOnPath(tool).empty()) return Fail(tool + " is not on PATH");
+        if (xh::FindOnPath(tool).empty()) return Fail(tool + " is not on PATH");
     }
     return true;
 }
@@ -314,10 +299,10 @@ bool StartCompositor(WaylandServer *server, const CompositorOptions &options, do
 
     xh::LaunchOptions launch;
     if (root) {
-        launch.argv = {FindOnPath("setpriv"), "--reuid=65534", "--regid=65534", "--clear-groups", FindOnPath("sway"),
+        launch.argv = {xh::FindOnPath("setpriv"), "--reuid=65534", "--regid=65534", "--clear-groups", xh::FindOnPath("sway"),
                        "-c", config};
     } else {
-        launch.argv = {FindOnPath("sway"), "-c", config};
+        launch.argv = {xh::FindOnPath("sway"), "-c", config};
     }
     launch.extraEnv = {"XDG_RUNTIME_DIR=" + server->runtimeDir, "WLR_BACKENDS=headless", "WLR_LIBINPUT_NO_DEVICES=1",
                        "WLR_RENDERER=pixman", "HOME=" + std::string(folder)};

@@ -365,6 +365,21 @@ void KillChild(ChildProcess *child)
     child->reaped = true;
 }
 
+std::string FindOnPath(const std::string &program)
+{
+    const char *path = std::getenv("PATH");
+    std::string folders = path != nullptr ? path : "/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= folders.size()) {
+        size_t end = folders.find(':', start);
+        if (end == std::string::npos) end = folders.size();
+        const std::string candidate = folders.substr(start, end - start) + "/" + program;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+        start = end + 1;
+    }
+    return "";
+}
+
 std::string ReadTextFile(const std::string &path)
 {
     std::string text;

@@ -74,6 +74,10 @@ bool Launch(const LaunchOptions &launch, ChildProcess *child);
 bool WaitForExit(ChildProcess *child, double timeoutSeconds, ExitStatus *status);
 bool IsRunning(ChildProcess *child);
 void KillChild(ChildProcess *child);
+// The program's path in a folder of PATH (/usr/bin:/bin without one); empty
+// when no folder has it.
+std::string FindOnPath(const std::string &program);
+
 std::string ReadTextFile(const std::string &path);
 std::string ChildStdout(const ChildProcess &child);
 std::string ChildStderr(const ChildProcess &child);

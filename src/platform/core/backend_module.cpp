@@ -3,36 +3,18 @@
  */
 #include "backend_module.h"
 
+#include "program_path.h"
+
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
-
-namespace {
-
-// The program's folder joined to relativePath; false when it does not fit.
-bool ModulePath(const char *relativePath, char *path, int capacity)
-{
-    const ssize_t length = readlink("/proc/self/exe", path, static_cast<size_t>(capacity) - 1);
-    if (length <= 0) return false;
-    path[length] = '\0';
-    char *slash = std::strrchr(path, '/');
-    if (slash == nullptr) return false;
-    slash[1] = '\0';
-    const size_t used = static_cast<size_t>(slash + 1 - path);
-    if (used + std::strlen(relativePath) + 1 > static_cast<size_t>(capacity)) return false;
-    std::strcat(path, relativePath);
-    return true;
-}
-
-}  // namespace
 
 bool LoadBackendModule(BackendModule *module, const char *relativePath, char *problem, int capacity)
 {
     *module = BackendModule{};
     char path[4096];
-    if (!ModulePath(relativePath, path, sizeof path)) {
+    if (!PathBesideProgram(relativePath, path, sizeof path)) {
         std::snprintf(problem, static_cast<size_t>(capacity), "the program's own path is not known");
         return false;
     }
