@@ -27,14 +27,19 @@ protected:
 
 // The fill of every button, a few pixels in from its corner: only `marked`
 // (none for -1) in `fill`, the others in the plain button colour.
-bool ShowsFill(const xh::Image &frame, int marked, xh::Rgb fill)
+bool ShowsFillAt(const xh::Image &frame, int width, int height, int marked, xh::Rgb fill)
 {
     for (int index = 0; index < 30; ++index) {
-        const screen::Box cell = screen::GridCell(screen::WIDTH, screen::HEIGHT, index);
+        const screen::Box cell = screen::GridCell(width, height, index);
         const xh::Rgb wanted = index == marked ? fill : screen::BUTTON;
         if (xh::PixelAt(frame, cell.x + 5, cell.y + 5) != wanted) return false;
     }
     return true;
+}
+
+bool ShowsFill(const xh::Image &frame, int marked, xh::Rgb fill)
+{
+    return ShowsFillAt(frame, screen::WIDTH, screen::HEIGHT, marked, fill);
 }
 
 bool ShowsHover(const xh::Image &frame, int hovered)
@@ -126,6 +131,35 @@ TEST_F(PointerTest, WithTheButtonHeldThePressedColourFollowsThePointer)
     ASSERT_TRUE(xh::MoveMouse(server.display, run.window, 250, 600));
     ASSERT_TRUE(screen::AwaitFrame(
         server, run, [](const xh::Image &image) { return ShowsHover(image, 17); }, &frame, "the hover after the release"));
+}
+
+// Moves inside the hovered button reach no one, which the entry into it
+// makes up for while the layout stands. A narrower window lays the keypad
+// out anew, and the place the pointer moved on to inside the old button
+// lies in another button than the place it came in at: the frames at the
+// new size show the button the pointer is in, and none read shows the one
+// it came in at.
+TEST_F(PointerTest, AfterAResizeTheHoverIsWhereThePointerMovedToInsideAButton)
+{
+    constexpr int NARROW = 300;  // columns of 60: x 205 lies in the fourth, x 295 in the fifth
+    constexpr int ROW_Y = 560;
+    xh::Image frame;
+    ASSERT_TRUE(xh::MoveMouse(server.display, run.window, 205, ROW_Y));
+    ASSERT_TRUE(screen::AwaitFrame(
+        server, run, [](const xh::Image &image) { return ShowsHover(image, 17); }, &frame, "the hover"));
+    for (int x = 215; x <= 295; x += 10) ASSERT_TRUE(xh::MoveMouse(server.display, run.window, x, ROW_Y));
+    ASSERT_TRUE(xh::ResizeWindow(server.display, run.window, NARROW, screen::HEIGHT, e2e::START_TIMEOUT_S))
+        << xh::LastError();
+    bool cameInAt = false;
+    ASSERT_TRUE(screen::AwaitFrame(
+        server, run,
+        [&](const xh::Image &image) {
+            if (image.width != NARROW) return false;
+            cameInAt = cameInAt || ShowsFillAt(image, NARROW, screen::HEIGHT, 18, screen::HOVER);
+            return ShowsFillAt(image, NARROW, screen::HEIGHT, 19, screen::HOVER);
+        },
+        &frame, "the hover where the pointer is at the new size"));
+    EXPECT_FALSE(cameInAt) << "a frame showed the button the pointer came in at";
 }
 
 }  // namespace

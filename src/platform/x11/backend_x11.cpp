@@ -197,10 +197,11 @@ constexpr long DRAG_MASK = ButtonPressMask | ButtonReleaseMask | PointerMotionMa
 
 bool PointerPosition(const XEvent &event, int *x, int *y);
 
-// What the pointer's connection told before the press is older than the
-// press, however late it is read: it is read now (the hold's crossings
-// still count) and its position left out.
-void DropPositionsBeforePress()
+// What the pointer's connection told before now (before a press, say) is
+// older than what the window's connection is told next, however late it is
+// read: it is read now (the hold's crossings still count) and its position
+// left out.
+void DropPointerPositionsSoFar()
 {
     if (backend.pointer.display == nullptr) return;
     XSync(backend.pointer.display, False);
@@ -225,7 +226,7 @@ void OnButton(const XButtonEvent &event, bool down)
     const bool widening = down && backend.pointer.display != nullptr;
     if (widening) {
         XChangeActivePointerGrab(backend.display, static_cast<unsigned>(DRAG_MASK), None, CurrentTime);
-        DropPositionsBeforePress();
+        DropPointerPositionsSoFar();
     }
     CoreMouseMoveEvent(static_cast<float>(event.x), static_cast<float>(event.y));
     const int button = ButtonOf(event.button);
@@ -265,6 +266,22 @@ void OnFocus(const XFocusChangeEvent &event, bool focused)
     if (!focused) CoreFocusLost();
 }
 
+// The hold windows of the layout before kept the motion inside them to
+// themselves, and the new size's layout may tell apart places inside one:
+// the pointer is asked where it is.
+void TakePointerAfterResize()
+{
+    if (backend.pointer.display == nullptr || !backend.hold.made) return;
+    DropPointerPositionsSoFar();
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned int mask = 0;
+    if (!XQueryPointer(backend.display, backend.window, &root, &child, &rootX, &rootY, &x, &y, &mask)) return;
+    if (x >= 0 && y >= 0 && x < backend.width && y < backend.height) {
+        CoreMouseMoveEvent(static_cast<float>(x), static_cast<float>(y));
+    }
+}
+
 void OnConfigure(const XConfigureEvent &event)
 {
     if (event.width == backend.width && event.height == backend.height) return;
@@ -272,6 +289,7 @@ void OnConfigure(const XConfigureEvent &event)
     backend.height = event.height;
     backend.sizeChanged = X11Time();
     CoreWindowSizeEvent(event.width, event.height);
+    TakePointerAfterResize();
 }
 
 // The start size as the window manager's frame leaves room for it: once,

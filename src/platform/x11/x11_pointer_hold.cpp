@@ -86,6 +86,18 @@ void StartPlacing(X11PointerHold *hold, X11HoldWindow *window)
     X11HoldPlaced(&window->crossings, NextRequest(hold->owner));
 }
 
+// Whether motion inside the window reaches the window beneath; true when a
+// request went out.
+bool SetQuiet(X11PointerHold *hold, X11HoldWindow *window, bool quiet)
+{
+    if (window->quiet == quiet) return false;
+    XSetWindowAttributes attributes{};
+    attributes.do_not_propagate_mask = quiet ? PointerMotionMask : NoEventMask;
+    XChangeWindowAttributes(hold->owner, window->window, CWDontPropagate, &attributes);
+    window->quiet = quiet;
+    return true;
+}
+
 void Unmap(X11PointerHold *hold, X11HoldWindow *window)
 {
     StartPlacing(hold, window);
@@ -113,7 +125,9 @@ bool MakeWindows(X11PointerHold *hold)
     return true;
 }
 
-// A window over the box, the others it would overlap taken away; flushed by the caller.
+// A window over the box, the others it would overlap taken away; flushed by
+// the caller. The box is an area of the layout in force, or a hold area
+// given under it: motion inside stays there.
 int MakeWindowOver(X11PointerHold *hold, const PixelBox &box)
 {
     if (!MakeWindows(hold)) return -1;
@@ -125,6 +139,7 @@ int MakeWindowOver(X11PointerHold *hold, const PixelBox &box)
     StartPlacing(hold, &window);
     XMoveResizeWindow(hold->owner, window.window, box.left, box.top, static_cast<unsigned>(box.right - box.left),
                       static_cast<unsigned>(box.bottom - box.top));
+    SetQuiet(hold, &window, true);
     if (!window.mapped) XMapWindow(hold->owner, window.window);
     window.mapped = true;
     window.x = box.left;
@@ -189,6 +204,9 @@ void PlaceX11PointerLayout(X11PointerHold *hold, unsigned generation, const Rect
         if (slot >= 0) hold->windows[slot].layout = true;
         sent = true;
     }
+    // Only the layout's own windows keep motion to themselves: a hold area
+    // given under the layout before may now meet one of its areas.
+    for (X11HoldWindow &window : hold->windows) sent = SetQuiet(hold, &window, window.layout) || sent;
     // The current window may have moved away from under this wait's area.
     hold->current = -1;
     if (sent) XFlush(hold->owner);
@@ -204,6 +222,8 @@ void PlaceX11PointerHold(X11PointerHold *hold, bool held, float x, float y, floa
     hold->current = CoveringWindow(*hold, box);
     if (hold->current < 0) {
         hold->current = MakeWindowOver(hold, box);
+        XFlush(hold->owner);
+    } else if (SetQuiet(hold, &hold->windows[hold->current], true)) {
         XFlush(hold->owner);
     }
     if (hold->current >= 0) hold->windows[hold->current].used = ++hold->clock;

@@ -22,6 +22,14 @@
  * input of their own: buttons and keys go on to the window beneath, and their
  * pointer shape is the window's.
  *
+ * Motion inside a window over an area of the layout in force, or over a hold
+ * area given under it, is not passed on to the window beneath at all (its
+ * do-not-propagate mask), so the pointer's connection is not even sent it:
+ * anywhere in such a box the picture is the same, and the entry told where
+ * in it the pointer is. A window whose box the layout no longer vouches for
+ * passes motion on again from the layout's next placing; the layout changes
+ * with the window's size, whose change asks the server where the pointer is.
+ *
  * Only the X11 backend includes this, after Xlib.
  */
 #ifndef CALC_X11_POINTER_HOLD_H
@@ -40,6 +48,7 @@ struct X11HoldWindow {
     int x, y, width, height;    // where it lies, while mapped
     X11HoldCrossings crossings;  // the pointer connection's serials
     bool layout;                 // over one of the layout's areas, which it is kept for
+    bool quiet;                  // motion inside it goes to no one
     unsigned long used;          // when it was last the current one
 };
 
