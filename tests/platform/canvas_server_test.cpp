@@ -327,6 +327,59 @@ TEST_P(CanvasSizes, FromOnePixelToAHugeCanvasAndBack)
     EXPECT_EQ(xh::PixelAt(shown, 200, 100), (xh::Rgb{200 * 9 & 0xff, 100 * 5 & 0xff, 300 & 0xff}));
 }
 
+// The move into shared memory goes a step at a time, frames presented
+// between the steps: a resize gives up a move under way, and a frame
+// drawn once the canvas lives in the segment, while the server is still to
+// read the rest of it, shows as drawn and stays once the reads are done.
+TEST_P(CanvasSizes, AMoveIntoSharedMemoryGoesStepByStepBetweenFrames)
+{
+    const bool shm = GetParam();
+    ASSERT_TRUE(StartServer(shm));
+    ASSERT_TRUE(MapWindow(nullptr, 320, 200));
+    const char *failure = nullptr;
+    ASSERT_TRUE(OpenX11Canvas(&canvas, server.display, window, &failure)) << failure;
+    ASSERT_TRUE(ResizeX11Canvas(&canvas, 4096, 4096));
+    FillPattern(X11CanvasPixels(&canvas));
+    EXPECT_TRUE(PresentX11Canvas(&canvas, 0, 0, 4096, 4096));
+    ASSERT_EQ(X11CanvasShareDue(&canvas), shm);
+    if (!shm) {
+        EXPECT_FALSE(ShareX11CanvasStep(&canvas));
+        return;
+    }
+    for (int step = 0; step < 3; ++step) ASSERT_TRUE(ShareX11CanvasStep(&canvas));
+    ASSERT_TRUE(ResizeX11Canvas(&canvas, 4096, 4095));
+    EXPECT_EQ(canvas.share.address, nullptr) << "the segment of the size before is given up";
+    EXPECT_FALSE(canvas.storage.shmAttached);
+    PixelCanvas pixels = X11CanvasPixels(&canvas);
+    FillPattern(pixels);
+    EXPECT_TRUE(PresentX11Canvas(&canvas, 0, 0, 4096, 4095));
+
+    int steps = 0;
+    while (!canvas.storage.shmAttached && steps < 1000) {
+        ASSERT_TRUE(ShareX11CanvasStep(&canvas));
+        ++steps;
+    }
+    EXPECT_GT(steps, 20) << "64 MB in steps of 2 MB";
+    ASSERT_TRUE(X11CanvasShareDue(&canvas)) << "the server is still to read it";
+    pixels = X11CanvasPixels(&canvas);
+    EXPECT_EQ(pixels.pixels[static_cast<size_t>(4094) * static_cast<size_t>(pixels.stride) + 4095],
+              PatternPixel(4095, 4094));
+    pixels.pixels[static_cast<size_t>(150) * static_cast<size_t>(pixels.stride) + 300] = 0xff102030;
+    EXPECT_TRUE(PresentX11Canvas(&canvas, 300, 150, 1, 1));
+    xh::Image shown;
+    ASSERT_TRUE(xh::GrabRegion(server.display, window, 300, 150, 1, 1, &shown)) << xh::LastError();
+    EXPECT_EQ(xh::PixelAt(shown, 0, 0), (xh::Rgb{0x10, 0x20, 0x30}));
+    while (X11CanvasShareDue(&canvas) && steps < 1000) {
+        ASSERT_TRUE(ShareX11CanvasStep(&canvas));
+        ++steps;
+    }
+    EXPECT_FALSE(X11CanvasShareDue(&canvas));
+    EXPECT_TRUE(canvas.storage.shmAttached);
+    ASSERT_TRUE(xh::GrabWindow(server.display, window, &shown)) << xh::LastError();
+    EXPECT_EQ(xh::PixelAt(shown, 300, 150), (xh::Rgb{0x10, 0x20, 0x30}));
+    EXPECT_EQ(xh::PixelAt(shown, 319, 199), (xh::Rgb{319 * 9 & 0xff, 199 * 5 & 0xff, (319 + 199) & 0xff}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Shm, CanvasSizes, testing::Values(true, false),
                          [](const testing::TestParamInfo<bool> &test) {
                              return std::string(test.param ? "WithShm" : "WithoutShm");

@@ -245,6 +245,47 @@ TEST_F(SoftRenderer, RegionIsRenderedAsInTheWholeFrameAndNothingElseIsTouched)
     }
 }
 
+// A wide frame, drawn in bands of rows: quads and glyphs whose top and
+// bottom edges fall on every quarter pixel down the frame, translucent
+// layers over them and a clip, all cut wherever a band ends.
+DrawList TallFrame(const GlyphAtlas &atlas, int width, int height)
+{
+    DrawList list;
+    DrawListReset(&list, width, height);
+    DrawListClear(&list, Color{30, 30, 40, 255});
+    const int16_t box[4] = {atlas.solid.u, atlas.solid.v, atlas.solid.u, atlas.solid.v};
+    const float u = atlas.solid.u + 0.5f, v = atlas.solid.v + 0.5f;
+    for (int i = 0; i < 4 * height; ++i) {
+        const float top = 0.25f * static_cast<float>(i) - 0.5f;
+        const float x = static_cast<float>((i * 37) % (width - 8));
+        const Color color{static_cast<unsigned char>(i), 200, static_cast<unsigned char>(255 - i % 256),
+                          static_cast<unsigned char>(i % 3 == 0 ? 140 : 255)};
+        DrawListAddQuad(&list, x, top, x + 7.5f, top + 1.25f + static_cast<float>(i % 5), u, v, u, v, box, color);
+    }
+    DrawListAddRectangle(&list, atlas.solid, 100, 0, 900, height, Color{250, 120, 0, 90});
+    DrawListSetClip(&list, DrawClip{true, 50, 7, width - 100, height - 30});
+    for (int y = -10; y < height; y += 23) {
+        DrawListAddText(&list, atlas, "0123456789+-*/", static_cast<int>(y * 3.3f) % 600, y, 10 + (y + 10) % 40,
+                        Color{240, 240, 240, static_cast<unsigned char>(y % 2 == 0 ? 255 : 170)});
+    }
+    DrawListSetClip(&list, DrawClip{false, 0, 0, 0, 0});
+    DrawListAddRectangleLines(&list, atlas.solid, 3, 3, width - 6, height - 6, Color{0, 0, 0, 255});
+    return list;
+}
+
+TEST_F(SoftRenderer, AWideFrameIsRenderedAsRowByRow)
+{
+    constexpr int WIDTH = 4096, HEIGHT = 300;
+    const DrawList list = TallFrame(atlas, WIDTH, HEIGHT);
+    TestCanvas whole(WIDTH, HEIGHT);
+    whole.Render(list, atlas);
+    TestCanvas rows(WIDTH, HEIGHT);
+    for (int y = 0; y < HEIGHT; ++y) rows.Render(list, atlas, DrawRegion{0, y, WIDTH, 1});
+    for (int y = 0; y < HEIGHT; ++y) {
+        for (int x = 0; x < WIDTH; ++x) ASSERT_EQ(whole.At(x, y), rows.At(x, y)) << "pixel " << x << ", " << y;
+    }
+}
+
 struct BlendCase {
     uint8_t source, alpha, under, expected;
 };

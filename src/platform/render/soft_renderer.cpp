@@ -14,6 +14,17 @@ namespace {
 
 constexpr uint8_t INK_THRESHOLD = 128;  // a texel of 0.5 or more is ink
 
+// A large region is drawn band by band, every op over one band before the
+// next, so that a pixel painted over (the background under a button) is
+// painted over in the cache and reaches memory once.
+constexpr int BAND_BYTES = 512 * 1024;
+constexpr int BAND_MIN_ROWS = 8;
+
+int BandRows(int width)
+{
+    return std::max(BAND_MIN_ROWS, BAND_BYTES / (4 * std::max(width, 1)));
+}
+
 // Canvas pixels [left, right) x [top, bottom).
 struct PixelBox {
     int left, top, right, bottom;
@@ -192,6 +203,28 @@ void DrawOneQuad(PixelCanvas canvas, PixelBox clip, const DrawQuad &quad, const 
     DrawTextured(canvas, box, quad, atlas, blend, pixel, scratch);
 }
 
+// Every op over one band of rows, in list order.
+void RasterizeBand(const DrawList &list, const GlyphAtlas &atlas, PixelCanvas canvas, PixelBox band, Scratch *scratch)
+{
+    for (const DrawOp &op : list.ops) {
+        const PixelBox clip = ClipBox(op.clip, band);
+        if (IsEmpty(clip)) continue;
+        if (op.kind == DRAW_OP_CLEAR) {
+            FillBox(canvas, clip, PackPixel(op.color.r, op.color.g, op.color.b));
+            continue;
+        }
+        const long long end = std::min(static_cast<long long>(op.firstQuad) + op.quadCount,
+                                       static_cast<long long>(list.quads.size()));
+        // A pixel's breadth of room either way: a quad passed over covers no row of the band.
+        const float above = static_cast<float>(clip.top) - 1.0f, below = static_cast<float>(clip.bottom) + 1.0f;
+        for (long long i = std::max(op.firstQuad, 0); i < end; ++i) {
+            const DrawQuad &quad = list.quads[static_cast<size_t>(i)];
+            if (std::max(quad.y0, quad.y1) < above || std::min(quad.y0, quad.y1) > below) continue;
+            DrawOneQuad(canvas, clip, quad, atlas, scratch);
+        }
+    }
+}
+
 }  // namespace
 
 void RasterizeDrawList(const DrawList &list, const GlyphAtlas &atlas, PixelCanvas canvas, DrawRegion region)
@@ -201,17 +234,9 @@ void RasterizeDrawList(const DrawList &list, const GlyphAtlas &atlas, PixelCanva
     if (IsEmpty(bounds)) return;
     Scratch scratch{};
     scratch.texelColumns.resize(static_cast<size_t>(bounds.right - bounds.left));
-    for (const DrawOp &op : list.ops) {
-        const PixelBox clip = ClipBox(op.clip, bounds);
-        if (IsEmpty(clip)) continue;
-        if (op.kind == DRAW_OP_CLEAR) {
-            FillBox(canvas, clip, PackPixel(op.color.r, op.color.g, op.color.b));
-            continue;
-        }
-        const long long end = std::min(static_cast<long long>(op.firstQuad) + op.quadCount,
-                                       static_cast<long long>(list.quads.size()));
-        for (long long i = std::max(op.firstQuad, 0); i < end; ++i) {
-            DrawOneQuad(canvas, clip, list.quads[static_cast<size_t>(i)], atlas, &scratch);
-        }
+    const int rows = BandRows(bounds.right - bounds.left);
+    for (int top = bounds.top; top < bounds.bottom; top += rows) {
+        const PixelBox band{bounds.left, top, bounds.right, std::min(bounds.bottom, top + rows)};
+        RasterizeBand(list, atlas, canvas, band, &scratch);
     }
 }

@@ -60,9 +60,10 @@ constexpr int WAIT_POINTER = 1;
 constexpr int WAIT_OWN_SLOTS = 2;  // the wait sources (wait_sources.h) follow
 constexpr int WAIT_SLOTS = WAIT_OWN_SLOTS + WAIT_SOURCE_CAPACITY;
 constexpr double FRAME_SECONDS = 1.0 / 60.0;
-// A large window moves into shared memory once its size has stood this long,
-// not at every size a resize by hand passes through.
-constexpr double SIZE_SETTLES_SECONDS = 0.3;
+// A large window moves into shared memory once its size has stood this long
+// (six frames without a new size), not at every size a resize by hand
+// passes through.
+constexpr double SIZE_SETTLES_SECONDS = 0.1;
 
 // Without the pointer's motion and entries (WINDOW_POINTER_MASK), which the
 // window's connection selects only until the pointer's own connection takes them.
@@ -630,13 +631,15 @@ bool X11WaitEvents(double seconds)
     // go out before the sleep.
     if (TakeQueuedEvents()) XFlush(backend.display);
     X11SelectionTick();
-    // A large window that has stood at its size gets shared memory in a wait
-    // with nothing to do (which wakes when the size has stood long enough);
-    // the wait then goes on afresh.
+    // A large window that has stood at its size moves into shared memory in
+    // waits with nothing to do (which wake when the size has stood long
+    // enough), a step at a time; input that came during a step ends the wait
+    // before the next, which otherwise goes on afresh.
     double sleepFor = seconds;
-    if (seconds > FRAME_SECONDS && !CoreWakeRequested() && X11CanvasCanShare(&backend.canvas)) {
+    if (seconds > FRAME_SECONDS && !CoreWakeRequested() && X11CanvasShareDue(&backend.canvas)) {
         const double settles = backend.sizeChanged + SIZE_SETTLES_SECONDS - X11Time();
-        if (settles <= 0.0 && ShareX11Canvas(&backend.canvas)) {
+        if (settles <= 0.0 && ShareX11CanvasStep(&backend.canvas)) {
+            XEventsQueued(backend.display, QueuedAfterReading);
             if (TakeQueuedEvents()) XFlush(backend.display);
             return true;
         }

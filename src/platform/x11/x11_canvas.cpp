@@ -41,6 +41,9 @@ constexpr size_t SHARED_FRESH_MAX_BYTES = 16u << 20;
 // (a 4000 x 3000 window takes 48 MB, an 8K one 133 MB).
 constexpr size_t SHARED_MAX_BYTES = 64u << 20;
 constexpr size_t SEGMENT_MIN_BYTES = 4096;
+// What one step of a move into shared memory brings in or has the server
+// read: a millisecond or two.
+constexpr size_t SHARE_STEP_BYTES = 2u << 20;
 
 constexpr const char *NO_USABLE_VISUAL =
     "the display offers no usable visual (a TrueColor visual of depth 15, 16, 24, 30 or 32 is needed)";
@@ -150,24 +153,29 @@ void PopulateSegment(void *address, size_t bytes)
     madvise(address, bytes, MADV_POPULATE_WRITE);
 }
 
-// A shared segment of `bytes` for the image, attached by the server too.
-bool AttachSegment(X11Canvas *canvas, X11CanvasStorage *storage, size_t bytes)
+// A private segment of at least `bytes`, not yet attached by the server.
+bool MakeSegment(size_t bytes, int *id, char **address)
 {
-    Display *display = canvas->display;
-    // Room for the marker even in the smallest canvas.
-    bytes = std::max(bytes, SEGMENT_MIN_BYTES);
-    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-    if (id < 0) return false;
-    void *address = shmat(id, nullptr, 0);
+    const int made = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (made < 0) return false;
+    void *at = shmat(made, nullptr, 0);
     // Marked for removal at once, it goes with the last detach, whoever ends
     // first and however; Linux still lets the server attach it until then.
-    shmctl(id, IPC_RMID, nullptr);
-    if (address == reinterpret_cast<void *>(-1)) return false;
-    // The pages all at once rather than fault by fault as they are drawn.
-    PopulateSegment(address, bytes);
+    shmctl(made, IPC_RMID, nullptr);
+    if (at == reinterpret_cast<void *>(-1)) return false;
+    *id = made;
+    *address = static_cast<char *>(at);
+    return true;
+}
+
+// The segment attached by the server too, as the image's pixels; given back
+// when the server cannot attach it.
+bool AttachMadeSegment(X11Canvas *canvas, X11CanvasStorage *storage, int id, char *address)
+{
+    Display *display = canvas->display;
     XShmSegmentInfo info{};
     info.shmid = id;
-    info.shmaddr = static_cast<char *>(address);
+    info.shmaddr = address;
     info.readOnly = False;
     // A server that cannot attach the segment refuses with an error, which
     // only means plain memory.
@@ -189,6 +197,19 @@ bool AttachSegment(X11Canvas *canvas, X11CanvasStorage *storage, size_t bytes)
     storage->shmId = id;
     storage->shmSegment = info.shmseg;
     return true;
+}
+
+// A shared segment of `bytes` for the image, its pages in, attached by the server too.
+bool AttachSegment(X11Canvas *canvas, X11CanvasStorage *storage, size_t bytes)
+{
+    // Room for the marker even in the smallest canvas.
+    bytes = std::max(bytes, SEGMENT_MIN_BYTES);
+    int id = -1;
+    char *address = nullptr;
+    if (!MakeSegment(bytes, &id, &address)) return false;
+    // The pages all at once rather than fault by fault as they are drawn.
+    PopulateSegment(address, bytes);
+    return AttachMadeSegment(canvas, storage, id, address);
 }
 
 // Zeroed memory of its own mapping, in huge pages where the system has them,
@@ -280,6 +301,65 @@ void NoteSharedPut(X11Canvas *canvas, unsigned long serial, int left, int top, i
     canvas->pendingBottom = bottom;
 }
 
+bool CanMoveIntoSegment(const X11Canvas &canvas)
+{
+    const X11CanvasStorage &storage = canvas.storage;
+    return storage.image != nullptr && !storage.shmAttached && canvas.shmOffered && !canvas.sharingFailed &&
+           storage.bytes <= SHARED_MAX_BYTES;
+}
+
+void GiveUpShare(X11Canvas *canvas)
+{
+    if (canvas->share.address != nullptr) shmdt(canvas->share.address);
+    canvas->share = X11ShareSteps{};
+    canvas->share.shmId = -1;
+}
+
+// The canvas moves into the segment, its pages all in, with its pixels as
+// they are; the server is to read it next.
+bool MoveIntoSegment(X11Canvas *canvas)
+{
+    X11CanvasStorage &storage = canvas->storage;
+    char *plain = storage.image->data;
+    const size_t bytes = storage.bytes;
+    const int id = canvas->share.shmId;
+    char *address = canvas->share.address;
+    canvas->share.address = nullptr;  // the storage's from here on, or given back
+    if (!AttachMadeSegment(canvas, &storage, id, address)) {
+        canvas->sharingFailed = true;
+        GiveUpShare(canvas);
+        return false;
+    }
+    std::memcpy(storage.image->data, plain, bytes);
+    munmap(plain, bytes);
+    storage.bytes = 0;
+    canvas->share.reading = true;
+    canvas->share.readRows = 0;
+    return true;
+}
+
+// The server reads the next band of the segment once, the window showing the
+// same pixels again, so that no frame later pays for its first touch.
+bool ReadSegmentRows(X11Canvas *canvas)
+{
+    X11CanvasStorage &storage = canvas->storage;
+    XImage *image = storage.image;
+    X11ShareSteps &share = canvas->share;
+    const int rows = static_cast<int>(std::max<size_t>(1, SHARE_STEP_BYTES / static_cast<size_t>(image->bytes_per_line)));
+    const int top = share.readRows;
+    const int height = std::min(rows, storage.height - top);
+    XShmSegmentInfo info = SegmentInfo(storage);
+    image->obdata = reinterpret_cast<char *>(&info);
+    XShmPutImage(canvas->display, canvas->window, canvas->gc, image, 0, top, 0, top,
+                 static_cast<unsigned>(storage.width), static_cast<unsigned>(height), False);
+    image->obdata = nullptr;
+    XSync(canvas->display, False);
+    canvas->sharedPutPending = false;
+    share.readRows = top + height;
+    if (share.readRows >= storage.height) GiveUpShare(canvas);
+    return true;
+}
+
 }  // namespace
 
 bool X11CanvasImageFits(long long bytesPerLine, int height, long long maxRequestBytes)
@@ -322,6 +402,7 @@ bool OpenX11Canvas(X11Canvas *canvas, Display *display, Window window, const cha
     *canvas = X11Canvas{};
     canvas->storage.shmId = -1;
     canvas->retired.shmId = -1;
+    canvas->share.shmId = -1;
     XWindowAttributes attributes{};
     if (display == nullptr || window == 0 || XGetWindowAttributes(display, window, &attributes) == 0 ||
         attributes.visual == nullptr) {
@@ -357,6 +438,7 @@ bool ResizeX11Canvas(X11Canvas *canvas, int width, int height)
     if (canvas->display == nullptr || width < 1 || height < 1 || width > MAX_SIDE || height > MAX_SIDE) return false;
     // Only one size is kept aside: a second resize before a present gives the first back.
     ReleaseRetiredX11Storage(canvas);
+    GiveUpShare(canvas);
     X11CanvasStorage fresh;
     if (!AllocateStorage(canvas, width, height, &fresh)) return false;
     canvas->retired = canvas->storage;
@@ -445,42 +527,46 @@ void WaitX11CanvasRead(X11Canvas *canvas, int x, int y, int width, int height)
     canvas->sharedPutPending = false;
 }
 
-bool X11CanvasCanShare(const X11Canvas *canvas)
+bool X11CanvasShareDue(const X11Canvas *canvas)
 {
-    const X11CanvasStorage &storage = canvas->storage;
-    return storage.image != nullptr && !storage.shmAttached && canvas->shmOffered && !canvas->sharingFailed &&
-           storage.bytes <= SHARED_MAX_BYTES;
+    return canvas->share.reading || CanMoveIntoSegment(*canvas);
+}
+
+bool ShareX11CanvasStep(X11Canvas *canvas)
+{
+    X11ShareSteps &share = canvas->share;
+    if (share.reading) return ReadSegmentRows(canvas);
+    if (!CanMoveIntoSegment(*canvas)) return false;
+    if (share.address == nullptr) {
+        share.bytes = std::max(canvas->storage.bytes, SEGMENT_MIN_BYTES);
+        share.populated = 0;
+        if (!MakeSegment(share.bytes, &share.shmId, &share.address)) {
+            canvas->sharingFailed = true;
+            GiveUpShare(canvas);
+            return false;
+        }
+        return true;
+    }
+    if (share.populated < share.bytes) {
+        const size_t step = std::min(SHARE_STEP_BYTES, share.bytes - share.populated);
+        PopulateSegment(share.address + share.populated, step);
+        share.populated += step;
+        return true;
+    }
+    return MoveIntoSegment(canvas);
 }
 
 bool ShareX11Canvas(X11Canvas *canvas)
 {
-    if (!X11CanvasCanShare(canvas)) return false;
-    X11CanvasStorage &storage = canvas->storage;
-    char *plain = storage.image->data;
-    const size_t bytes = storage.bytes;
-    if (!AttachSegment(canvas, &storage, bytes)) {
-        storage.image->data = plain;
-        canvas->sharingFailed = true;
-        return false;
+    if (!CanMoveIntoSegment(*canvas)) return false;
+    while (X11CanvasShareDue(canvas) && ShareX11CanvasStep(canvas)) {
     }
-    std::memcpy(storage.image->data, plain, bytes);
-    munmap(plain, bytes);
-    storage.bytes = 0;
-    // The server reads every page once now, so that no later frame pays for
-    // its first touch; what it shows stays as it is.
-    XImage *image = storage.image;
-    XShmSegmentInfo info = SegmentInfo(storage);
-    image->obdata = reinterpret_cast<char *>(&info);
-    XShmPutImage(canvas->display, canvas->window, canvas->gc, image, 0, 0, 0, 0, static_cast<unsigned>(storage.width),
-                 static_cast<unsigned>(storage.height), False);
-    image->obdata = nullptr;
-    XSync(canvas->display, False);
-    canvas->sharedPutPending = false;
-    return true;
+    return canvas->storage.shmAttached;
 }
 
 void CloseX11Canvas(X11Canvas *canvas)
 {
+    GiveUpShare(canvas);
     ReleaseRetiredX11Storage(canvas);
     if (canvas->storage.image != nullptr) ReleaseStorage(canvas->display, &canvas->storage);
     if (canvas->gc != nullptr) XFreeGC(canvas->display, canvas->gc);

@@ -7,8 +7,9 @@
  * lives in a segment the server reads directly; otherwise, and for larger
  * canvases (whose fresh segment costs more to fault in than the image costs
  * to send), it travels in the request. A larger canvas (up to 64 MB) that
- * has stood at its size moves into a segment once the app has nothing to do
- * (ShareX11Canvas), so that its later whole frames are not sent. A box put
+ * has stood at its size moves into a segment while the app has nothing to
+ * do, a step of a millisecond or two at a time (ShareX11CanvasStep), so
+ * that its later whole frames are not sent. A box put
  * from a segment is not waited for: the next draw over it waits, if the
  * server has not yet been heard from past that put. Where the
  * window's visual takes the canvas's pixels as they are, the canvas is the
@@ -47,6 +48,18 @@ struct X11CanvasStorage {
     size_t bytes;             // the image's plain memory, when not shared
 };
 
+// A segment made ready for a canvas in plain memory, step by step: its
+// pages brought in, then the canvas moved into it, then read once by the
+// server, band by band, so that no later frame pays for a first touch.
+struct X11ShareSteps {
+    char *address;     // the segment being filled in; null: none
+    int shmId;
+    size_t bytes;
+    size_t populated;  // bytes of it whose pages are in
+    bool reading;      // the canvas lives in it now, read by the server up to readRows
+    int readRows;
+};
+
 struct X11Canvas {
     _XDisplay *display;
     unsigned long window;     // Window
@@ -59,6 +72,7 @@ struct X11Canvas {
     int scanlinePad;          // bits a row of the image is padded to
     X11CanvasStorage storage; // what the renderer draws into; 0 x 0 before the first resize
     X11CanvasStorage retired; // the storage of the size before, until ReleaseRetiredX11Storage
+    X11ShareSteps share;      // a move into shared memory under way
     // The last box put from shared memory, until the server is known to have read it.
     bool sharedPutPending;
     unsigned long sharedPutSerial;
@@ -111,15 +125,20 @@ bool PresentX11Canvas(X11Canvas *canvas, int x, int y, int width, int height);
 // trip.
 void WaitX11CanvasRead(X11Canvas *canvas, int x, int y, int width, int height);
 
-// Moves a canvas that lives in plain memory into a shared segment, with the
-// pixels as they are, and has the server read it all once; true when it
-// moved. Nothing moves where the server has no shared memory, where a
-// segment failed before, or for a canvas over 64 MB. Costs what a fresh
-// segment costs (some 30 ms at 3840 x 2160): for a frame wait with nothing
-// else to do.
+// One step of moving a canvas that lives in plain memory into a shared
+// segment, with the pixels as they are: the segment made, then 2 MB of its
+// pages brought in a step, then the canvas moved into it, then 2 MB of it
+// read by the server a step. Each step takes a millisecond or two, for a
+// frame wait with nothing else to do; what a fresh segment costs in all
+// (some 50 ms at 3840 x 2160) is spread over them. False when there was no
+// step to take or it failed: nothing moves where the server has no shared
+// memory, where a segment failed before, or for a canvas over 64 MB. A
+// resize gives up a move under way.
+bool ShareX11CanvasStep(X11Canvas *canvas);
+// Whether ShareX11CanvasStep has a step to take.
+bool X11CanvasShareDue(const X11Canvas *canvas);
+// Every step at once; true when the canvas moved.
 bool ShareX11Canvas(X11Canvas *canvas);
-// Whether ShareX11Canvas would move the canvas.
-bool X11CanvasCanShare(const X11Canvas *canvas);
 
 // Gives back the storage, the segment and the GC; the display stays open.
 void CloseX11Canvas(X11Canvas *canvas);
