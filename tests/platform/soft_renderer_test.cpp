@@ -273,7 +273,7 @@ DrawList TallFrame(const GlyphAtlas &atlas, int width, int height)
     return list;
 }
 
-TEST_F(SoftRenderer, AWideFrameIsRenderedAsRowByRow)
+TEST_F(SoftRenderer, AWideFrameIsRenderedAsRowByRowAndColumnByColumn)
 {
     constexpr int WIDTH = 4096, HEIGHT = 300;
     const DrawList list = TallFrame(atlas, WIDTH, HEIGHT);
@@ -281,8 +281,13 @@ TEST_F(SoftRenderer, AWideFrameIsRenderedAsRowByRow)
     whole.Render(list, atlas);
     TestCanvas rows(WIDTH, HEIGHT);
     for (int y = 0; y < HEIGHT; ++y) rows.Render(list, atlas, DrawRegion{0, y, WIDTH, 1});
+    TestCanvas columns(WIDTH, HEIGHT);
+    for (int x = 0; x < WIDTH; ++x) columns.Render(list, atlas, DrawRegion{x, 0, 1, HEIGHT});
     for (int y = 0; y < HEIGHT; ++y) {
-        for (int x = 0; x < WIDTH; ++x) ASSERT_EQ(whole.At(x, y), rows.At(x, y)) << "pixel " << x << ", " << y;
+        for (int x = 0; x < WIDTH; ++x) {
+            ASSERT_EQ(whole.At(x, y), rows.At(x, y)) << "row by row, pixel " << x << ", " << y;
+            ASSERT_EQ(whole.At(x, y), columns.At(x, y)) << "column by column, pixel " << x << ", " << y;
+        }
     }
 }
 

@@ -215,11 +215,13 @@ void RasterizeBand(const DrawList &list, const GlyphAtlas &atlas, PixelCanvas ca
         }
         const long long end = std::min(static_cast<long long>(op.firstQuad) + op.quadCount,
                                        static_cast<long long>(list.quads.size()));
-        // A pixel's breadth of room either way: a quad passed over covers no row of the band.
+        // A pixel's breadth of room either way: a quad passed over covers no pixel of the box.
         const float above = static_cast<float>(clip.top) - 1.0f, below = static_cast<float>(clip.bottom) + 1.0f;
+        const float before = static_cast<float>(clip.left) - 1.0f, after = static_cast<float>(clip.right) + 1.0f;
         for (long long i = std::max(op.firstQuad, 0); i < end; ++i) {
             const DrawQuad &quad = list.quads[static_cast<size_t>(i)];
             if (std::max(quad.y0, quad.y1) < above || std::min(quad.y0, quad.y1) > below) continue;
+            if (std::max(quad.x0, quad.x1) < before || std::min(quad.x0, quad.x1) > after) continue;
             DrawOneQuad(canvas, clip, quad, atlas, scratch);
         }
     }
