@@ -104,6 +104,9 @@ bool CoreWakeRequested();
 // that learns of motion on its own need not listen for it while the pointer
 // stays inside.
 bool CorePointerHoldArea(Rectangle *area);
+// The pointer has left the hold area, wherever it went (a backend may learn
+// where only later): the wait ends as motion out of it would end it.
+void CorePointerLeftHold();
 
 // The areas the app said its hold areas are mostly taken from, and a count
 // that changes whenever they do (0 before any were given).

@@ -58,6 +58,13 @@ bool PointerHeldAt(Vector2 position)
     return input.holding && Inside(input.hold, position);
 }
 
+void CorePointerLeftHold()
+{
+    CoreInput &input = core.input;
+    input.holding = false;
+    input.changed = true;
+}
+
 bool CorePointerHoldArea(Rectangle *area)
 {
     const CoreInput &input = core.input;

@@ -97,6 +97,7 @@ struct X11Backend {
     bool textInputTried;      // the input method has been asked for
     bool focused;             // the window has the keyboard, as FocusIn and FocusOut say
     bool flooded;             // Xlib's queue has held a flood since its memory was last given back
+    unsigned long flushedUpTo;  // the request serial after the last FlushNewRequests
     WindowSize asked;         // the start size asked for, and the one the window opened at
     WindowSize opened;
     X11StartRoom room;        // the desktop's scale and work area, as start-up read them
@@ -337,12 +338,11 @@ void HandleEvent(XEvent *event)
     // counts as a key, but types nothing itself.
     const bool filtered = backend.text.context != nullptr && XFilterEvent(event, None) == True;
     if (X11SelectionEvent(*event)) return;
-    // Leaving the current hold window ends the hold: the motion that left it
-    // is read as far as it has come, and what is still on its way, no longer
-    // held, ends the wait as it comes.
+    // Leaving the current hold window ends the hold; where the pointer went
+    // the pointer's connection tells, read as the frame starts.
     bool left = false;
     if (X11PointerHoldLeave(&backend.hold, *event, &left)) {
-        if (left) X11FrameStarts();
+        if (left) CorePointerLeftHold();
         return;
     }
     switch (event->type) {
@@ -397,6 +397,16 @@ bool TakeQueuedEvents()
         GiveBackX11EventMemory(backend.display);
     }
     return any;
+}
+
+// Requests that handling events made (a ping's answer, the input method's)
+// go out; with none made nothing is flushed, for Xlib's flush also reads.
+void FlushNewRequests()
+{
+    const unsigned long next = NextRequest(backend.display);
+    if (next == backend.flushedUpTo) return;
+    XFlush(backend.display);
+    backend.flushedUpTo = NextRequest(backend.display);
 }
 
 timespec Timeout(double seconds)
@@ -629,7 +639,7 @@ bool X11WaitEvents(double seconds)
     if (!X11HasWindow()) return false;
     // Requests that handling events made (a ping's answer, the input method's)
     // go out before the sleep.
-    if (TakeQueuedEvents()) XFlush(backend.display);
+    if (TakeQueuedEvents()) FlushNewRequests();
     X11SelectionTick();
     // A large window that has stood at its size moves into shared memory in
     // waits with nothing to do (which wake when the size has stood long
@@ -640,7 +650,7 @@ bool X11WaitEvents(double seconds)
         const double settles = backend.sizeChanged + SIZE_SETTLES_SECONDS - X11Time();
         if (settles <= 0.0 && ShareX11CanvasStep(&backend.canvas)) {
             XEventsQueued(backend.display, QueuedAfterReading);
-            if (TakeQueuedEvents()) XFlush(backend.display);
+            if (TakeQueuedEvents()) FlushNewRequests();
             return true;
         }
         if (settles > 0.0 && settles < sleepFor) sleepFor = settles;
@@ -655,14 +665,14 @@ bool X11WaitEvents(double seconds)
     // Placing hold windows reads what has come on either connection; no
     // poll would wake for what Xlib holds already.
     if (backend.wait[WAIT_POINTER].fd >= 0 && X11PointerEventsQueued(backend.pointer)) TakePointerEvents();
-    if (TakeQueuedEvents()) XFlush(backend.display);
+    if (TakeQueuedEvents()) FlushNewRequests();
     const timespec timeout = Timeout(CoreWakeRequested() ? 0.0 : sleepFor);
     for (int i = 0; i < backend.waitCount; ++i) backend.wait[i].revents = 0;
     const int ready = ppoll(backend.wait, static_cast<nfds_t>(backend.waitCount), &timeout, nullptr);
     if (ready > 0 && backend.wait[WAIT_X_CONNECTION].revents != 0) {
         // What Xlib holds already is read on first: the connection waits.
         if (XEventsQueued(backend.display, QueuedAlready) == 0) XEventsQueued(backend.display, QueuedAfterReading);
-        if (TakeQueuedEvents()) XFlush(backend.display);
+        if (TakeQueuedEvents()) FlushNewRequests();
     }
     if (ready > 0 && backend.wait[WAIT_POINTER].revents != 0) X11FrameStarts();
     // Input that ends the wait goes first: what the sources have (an
