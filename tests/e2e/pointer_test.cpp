@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 
 namespace {
@@ -160,6 +162,55 @@ TEST_F(PointerTest, AfterAResizeTheHoverIsWhereThePointerMovedToInsideAButton)
         },
         &frame, "the hover where the pointer is at the new size"));
     EXPECT_FALSE(cameInAt) << "a frame showed the button the pointer came in at";
+}
+
+// The button a point lies in, at least a few pixels in from its edges; -1
+// for a point outside every button by as much; -2 for one near an edge,
+// which no path ends at.
+int ButtonAt(int x, int y)
+{
+    constexpr int MARGIN = 3;
+    for (int index = 0; index < 30; ++index) {
+        const screen::Box cell = screen::GridCell(screen::WIDTH, screen::HEIGHT, index);
+        const bool near = x > cell.x - MARGIN && x < cell.x + cell.width + MARGIN && y > cell.y - MARGIN &&
+                          y < cell.y + cell.height + MARGIN;
+        const bool inside = x > cell.x + MARGIN && x < cell.x + cell.width - MARGIN && y > cell.y + MARGIN &&
+                            y < cell.y + cell.height - MARGIN;
+        if (inside) return index;
+        if (near) return -2;
+    }
+    return -1;
+}
+
+// Random paths over the window: jumps and short runs of moves, into and
+// within buttons, across edges and out of the pad. Moves inside a button
+// reach no one, so what the hover shows comes from the crossings alone:
+// after every path it is the button the pointer ended in.
+TEST_F(PointerTest, AfterRandomPathsTheHoverIsTheButtonThePointerEndedIn)
+{
+    std::mt19937 random(20261231);
+    std::uniform_int_distribution<int> anyX(1, screen::WIDTH - 2), anyY(1, screen::HEIGHT - 2), step(-12, 12);
+    xh::Image frame;
+    for (int path = 0; path < 25; ++path) {
+        int x = anyX(random), y = anyY(random);
+        ASSERT_TRUE(xh::MoveMouse(server.display, run.window, x, y));
+        for (int move = 0; move < 6; ++move) {
+            x = std::clamp(x + step(random), 1, screen::WIDTH - 2);
+            y = std::clamp(y + step(random), 1, screen::HEIGHT - 2);
+            ASSERT_TRUE(xh::MoveMouse(server.display, run.window, x, y));
+        }
+        // Off an edge, on towards the window's middle (inside a button).
+        while (ButtonAt(x, y) == -2) {
+            x += x < screen::WIDTH / 2 ? 1 : -1;
+            y += y < screen::HEIGHT / 2 ? 1 : -1;
+            ASSERT_TRUE(xh::MoveMouse(server.display, run.window, x, y));
+        }
+        const int hovered = ButtonAt(x, y);
+        SCOPED_TRACE(testing::Message() << "path " << path << " ends at " << x << ", " << y);
+        ASSERT_TRUE(screen::AwaitFrame(
+            server, run, [hovered](const xh::Image &image) { return ShowsHover(image, hovered); }, &frame,
+            "the hover of the button the path ended in"));
+    }
 }
 
 }  // namespace
