@@ -211,15 +211,23 @@ void DropPointerPositionsSoFar()
     TakeX11PointerEvents(&backend.pointer, PointerPosition, &x, &y);
 }
 
+// Where the pointer is now in the window's coordinates, a round trip;
+// false when it is on another screen.
+bool AskWhereThePointerIs(int *x, int *y)
+{
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0;
+    unsigned int mask = 0;
+    return XQueryPointer(backend.display, backend.window, &root, &child, &rootX, &rootY, x, y, &mask) != 0;
+}
+
 // Moves made between the press and the server's taking the wider mask went
 // to no one: the pointer is asked where it is once the mask is in force, so
 // a drag that stops at once still shows where it stopped.
 void TakeMovesLostToTheGrab(const XButtonEvent &event)
 {
-    Window root = 0, child = 0;
-    int rootX = 0, rootY = 0, x = 0, y = 0;
-    unsigned int mask = 0;
-    if (!XQueryPointer(backend.display, backend.window, &root, &child, &rootX, &rootY, &x, &y, &mask)) return;
+    int x = 0, y = 0;
+    if (!AskWhereThePointerIs(&x, &y)) return;
     if (x != event.x || y != event.y) CoreMouseMoveEvent(static_cast<float>(x), static_cast<float>(y));
 }
 
@@ -275,10 +283,8 @@ void TakePointerAfterResize()
 {
     if (backend.pointer.display == nullptr || !backend.hold.made) return;
     DropPointerPositionsSoFar();
-    Window root = 0, child = 0;
-    int rootX = 0, rootY = 0, x = 0, y = 0;
-    unsigned int mask = 0;
-    if (!XQueryPointer(backend.display, backend.window, &root, &child, &rootX, &rootY, &x, &y, &mask)) return;
+    int x = 0, y = 0;
+    if (!AskWhereThePointerIs(&x, &y)) return;
     if (x >= 0 && y >= 0 && x < backend.width && y < backend.height) {
         CoreMouseMoveEvent(static_cast<float>(x), static_cast<float>(y));
     }
