@@ -260,12 +260,7 @@ class WaylandFractionalBlinkTest : public WaylandBlinkTest {
 protected:
     static void SetUpTestSuite()
     {
-        // Room for the window at 1.5 in whole logical pixels (grim takes the
-        // output's scale from its logical size).
-        wh::CompositorOptions options;
-        options.width = 2040;
-        options.height = 1656;
-        StartRig(options);
+        StartRig(e2e::FractionalScaleRoom());
     }
     void TearDown() override
     {

@@ -122,6 +122,17 @@ inline void EndWaylandRun(const wh::WaylandServer &server, WaylandRun *run)
     while (server.input != nullptr && wh::FindWindow(server, APP_ID, &gone) && xh::Now() < deadline) xh::SleepMs(10);
 }
 
+// An output with room for the 500 x 800 window at 1.5 and at 2 in whole
+// logical pixels at both (grim takes the output's scale from its logical
+// size, so a size cut to whole pixels would resample its shot).
+inline wh::CompositorOptions FractionalScaleRoom()
+{
+    wh::CompositorOptions options;
+    options.width = 2040;
+    options.height = 1656;
+    return options;
+}
+
 // A suite with one compositor for all its tests; each test's calculator is
 // killed at its end, whatever happened in it.
 class WaylandTest {

@@ -114,13 +114,7 @@ class WaylandScaleTest : public testing::Test, protected e2e::WaylandTest {
 protected:
     static void SetUpTestSuite()
     {
-        // Room for the 500 x 800 window at 1.5 and at 2, in whole logical
-        // pixels at both (grim takes the output's scale from its logical
-        // size, so a size cut to whole pixels would resample its shot).
-        wh::CompositorOptions options;
-        options.width = 2040;
-        options.height = 1656;
-        StartRig(options);
+        StartRig(e2e::FractionalScaleRoom());
     }
     static void TearDownTestSuite()
     {

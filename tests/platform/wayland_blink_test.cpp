@@ -177,6 +177,21 @@ protected:
         }
         return shows;
     }
+    // The box alternates between two pictures at this grid, the model
+    // showing every frame; the shows they took, and the over surface made.
+    std::vector<BlinkShow> BlinkAt(DrawRegion box, BlinkGrid grid, BlinkDecision *made)
+    {
+        std::vector<BlinkShow> shows;
+        for (int picture : {1, 2, 1, 2}) {
+            canvas.Paint(box, picture);
+            const BlinkDecision decision = DecideBlinkFrame(cache, BlinkFrame{box, canvas.View(), grid, true});
+            if (decision.show == BLINK_SHOW_MAKE_OVER) *made = decision;
+            model.Carry(decision, box, canvas);
+            shows.push_back(decision.show);
+            EXPECT_TRUE(model.Shows(canvas));
+        }
+        return shows;
+    }
     // The caret blinks: its box alternates between two pictures, the first
     // attached, the second made the over surface's, the rest restacked.
     void Blink()
@@ -300,16 +315,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(BlinkTest, TheOverSurfaceCoversWholeLogicalPixels)
 {
     const DrawRegion odd{13, 5, 3, 9};
-    std::vector<BlinkShow> shows;
     BlinkDecision made{};
-    for (int picture : {1, 2, 1, 2}) {
-        canvas.Paint(odd, picture);
-        const BlinkDecision decision = DecideBlinkFrame(cache, BlinkFrame{odd, canvas.View(), SCALE_2, true});
-        if (decision.show == BLINK_SHOW_MAKE_OVER) made = decision;
-        model.Carry(decision, odd, canvas);
-        shows.push_back(decision.show);
-        EXPECT_TRUE(model.Shows(canvas));
-    }
+    const std::vector<BlinkShow> shows = BlinkAt(odd, SCALE_2, &made);
     EXPECT_EQ(shows, (std::vector<BlinkShow>{BLINK_SHOW_ATTACH, BLINK_SHOW_MAKE_OVER, BLINK_SHOW_LOWER,
                                               BLINK_SHOW_RAISE}));
     EXPECT_TRUE(Same(made.cover, DrawRegion{12, 4, 4, 10}));
@@ -422,16 +429,8 @@ TEST_P(BlinkFractionalTest, TheCoverFallsOnWholeLogicalPixels)
     canvas.width = c.width;
     canvas.pixels.assign(static_cast<size_t>(c.width * HEIGHT), 0xFF000000u);
     model.Start(canvas);
-    std::vector<BlinkShow> shows;
     BlinkDecision made{};
-    for (int picture : {1, 2, 1, 2}) {
-        canvas.Paint(odd, picture);
-        const BlinkDecision decision = DecideBlinkFrame(cache, BlinkFrame{odd, canvas.View(), c.grid, true});
-        if (decision.show == BLINK_SHOW_MAKE_OVER) made = decision;
-        model.Carry(decision, odd, canvas);
-        shows.push_back(decision.show);
-        EXPECT_TRUE(model.Shows(canvas));
-    }
+    const std::vector<BlinkShow> shows = BlinkAt(odd, c.grid, &made);
     EXPECT_EQ(shows, (std::vector<BlinkShow>{BLINK_SHOW_ATTACH, BLINK_SHOW_MAKE_OVER, BLINK_SHOW_LOWER,
                                               BLINK_SHOW_RAISE}));
     EXPECT_TRUE(Same(made.cover, c.cover)) << made.cover.x << "," << made.cover.y << " " << made.cover.width << "x"
